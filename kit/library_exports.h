@@ -1,0 +1,37 @@
+// The three entry points by which a host drives one of the system's
+// libraries.  Each is exported under its plain name and again with a leading
+// underscore at the same entry, unmangled and caller-cleans.  On Windows the
+// module definition file names the underscore entries; elsewhere the alias
+// attribute makes them.
+//
+// Memory: a block given to an export is fixed memory that the export frees
+// at once after copying exactly `length` bytes; the answer of request is a
+// new block of exactly the answer's length, without terminator, which the
+// caller frees.  A null block, a null length pointer or a negative length
+// counts as an empty text.
+#ifndef VETREL_KIT_LIBRARY_EXPORTS_H
+#define VETREL_KIT_LIBRARY_EXPORTS_H
+
+#include "platform/platform.h"
+
+#ifdef _WIN32
+#define LIBRARY_EXPORT extern "C"
+#else
+#define LIBRARY_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL load(platform::memory_handle block,
+                                                            platform::boundary_length length);
+LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL unload();
+LIBRARY_EXPORT platform::memory_handle PLATFORM_CDECL request(platform::memory_handle block,
+                                                             platform::boundary_length* length);
+
+#ifndef _WIN32
+LIBRARY_EXPORT platform::boundary_length _load(platform::memory_handle, platform::boundary_length)
+    __attribute__((alias("load")));
+LIBRARY_EXPORT platform::boundary_length _unload() __attribute__((alias("unload")));
+LIBRARY_EXPORT platform::memory_handle _request(platform::memory_handle, platform::boundary_length*)
+    __attribute__((alias("request")));
+#endif
+
+#endif  // VETREL_KIT_LIBRARY_EXPORTS_H

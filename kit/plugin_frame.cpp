@@ -1,0 +1,24 @@
+#include "kit/plugin_frame.h"
+
+#include <cstdio>
+
+namespace kit {
+
+void process_request(std::string& text) {
+    Saori_data data;
+    data.parse(text);
+    data.dump();
+    if (data.get_command() == 1) {
+        data.set_status(200);
+    } else if (data.get_command() == 2) {
+        data.set_status(plugin_execute(&data));
+    }
+    data.encode(text);
+    if (output_trace) {
+        std::fputs("outputdata:\n", stdout);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fputs("\n", stdout);
+    }
+}
+
+}  // namespace kit

@@ -1,0 +1,148 @@
+#include "kit/saori_data.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "kit/number.h"
+#include "kit/status_text.h"
+
+namespace kit {
+namespace {
+
+// 未知のヘッダである。
+const char kUnknownHeader[] = "\x96\xa2\x92\x6d\x82\xcc\x83\x77\x83\x62\x83\x5f\x82\xc5\x82\xa0\x82\xe9\x81\x42\n";
+
+void store_at(std::vector<std::string>& list, std::string text, std::int32_t n) {
+    if (n < 0 || n > Saori_data::max_index) return;
+    std::size_t index = static_cast<std::size_t>(n);
+    if (list.size() <= index) list.resize(index + 1);
+    list[index] = std::move(text);
+}
+
+std::string copy_at(const std::vector<std::string>& list, unsigned n) {
+    return n < list.size() ? list[n] : std::string();
+}
+
+void print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+}  // namespace
+
+int Saori_data::parse(std::string text) {
+    TextSource source(std::move(text));
+    int result = parse_request_line(source);
+    if (result == 0) return 0;
+    std::string line;
+    while (!source.empty()) {
+        get_line_token(line, source);
+        if (!line.empty()) result = parse_header(line);
+    }
+    return result;
+}
+
+int Saori_data::parse_request_line(TextSource& text) {
+    std::string line;
+    get_line_token(line, text);
+    TextSource words(std::move(line));
+    std::string word;
+    get_token(word, words, TOKEN_WORD);
+    int result = 0;
+    if (word == "GET") {
+        get_token(word, words, TOKEN_WORD);
+        if (word == "Version") {
+            Command = "GET Version";
+            command_code = 1;
+            result = 1;
+        }
+    } else if (word == "EXECUTE") {
+        Command = "EXECUTE";
+        command_code = 2;
+        result = 1;
+    }
+    std::string protocol;
+    get_token(protocol, words, TOKEN_WORD);
+    if (protocol.size() == 9 && protocol.compare(0, 6, "SAORI/") == 0) {
+        // "SAORI/1.0": the digits around the full stop make the version.
+        std::string digits = protocol.substr(6);
+        digits.erase(1, 1);
+        command_version = to_long(digits);
+    } else {
+        command_version = 0;
+        result = 0;
+    }
+    return result;
+}
+
+int Saori_data::parse_header(std::string line) {
+    TextSource source(std::move(line));
+    std::string name;
+    get_token(name, source, TOKEN_NAME);
+    std::string colon;
+    take_char(colon, source);
+    if (colon == ":") {
+        std::string value;
+        get_token(value, source, TOKEN_LINE);
+        if (name == "SecurityLevel") {
+            SecurityLevel = std::move(value);
+            return 1;
+        }
+        if (name == "Charset") {
+            Charset = std::move(value);
+            return 1;
+        }
+        if (name == "Sender") {
+            Sender = std::move(value);
+            return 1;
+        }
+        if (name.compare(0, 8, "Argument") == 0) {
+            set_argument(std::move(value), to_long(std::string_view(name).substr(8)));
+            return 1;
+        }
+    }
+    std::fputs(kUnknownHeader, stdout);
+    return 0;
+}
+
+int Saori_data::dump() const {
+    std::printf("command_code\t:%ld\n", static_cast<long>(command_code));
+    std::printf("command_version\t:%ld\n", static_cast<long>(command_version));
+    print("SecurityLevel\t:" + SecurityLevel + "\n");
+    print("Charset\t\t:" + Charset + "\n");
+    for (std::size_t i = 0; i < Argument.size(); ++i) {
+        print("Argument" + std::to_string(i) + "\t:" + Argument[i] + "\n");
+    }
+    return 1;
+}
+
+int Saori_data::encode_status_line(std::string& out) const {
+    out = "SAORI/" + std::to_string(command_version / 10) + "." +
+          std::to_string(command_version % 10);
+    const char* text = status_text(status_code);
+    if (text == nullptr) return 0;
+    out += text;
+    return 1;
+}
+
+int Saori_data::encode(std::string& out) const {
+    std::fputs("Saori_data::encode\n", stdout);
+    if (encode_status_line(out) == 0) return 0;
+    if (command_code == 2 && status_code != 204) {
+        if (!Result.empty()) out += "Result: " + Result + "\r\n";
+        for (std::size_t i = 0; i < Value.size(); ++i) {
+            out += "Value" + std::to_string(i) + ": " + Value[i] + "\r\n";
+        }
+    }
+    out += "Charset: Shift_JIS\r\n\r\n";
+    return 1;
+}
+
+void Saori_data::set_value(std::string value, std::int32_t n) { store_at(Value, std::move(value), n); }
+
+void Saori_data::set_argument(std::string argument, std::int32_t n) {
+    store_at(Argument, std::move(argument), n);
+}
+
+std::string Saori_data::get_argument(unsigned n) const { return copy_at(Argument, n); }
+
+std::string Saori_data::get_value(unsigned n) const { return copy_at(Value, n); }
+
+}  // namespace kit

@@ -1,0 +1,258 @@
+#include "kit/tokenizer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "platform/tests/test_support.h"
+
+namespace {
+
+using kit::TextSource;
+
+struct TokenCase {
+    const char* label;
+    friend void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.label; }
+    std::string source;
+    int token_class;
+    std::string token;
+    int result;
+    std::string rest;
+};
+
+class GetToken : public testing::TestWithParam<TokenCase> {};
+
+TEST_P(GetToken, YieldsTokenAndLeavesRest) {
+    const TokenCase& c = GetParam();
+    TextSource source(c.source);
+    std::string out = "stale";
+    EXPECT_EQ(kit::get_token(out, source, c.token_class), c.result);
+    EXPECT_EQ(out, c.token);
+    EXPECT_EQ(source.rest(), c.rest);
+}
+
+// Shift_JIS characters whose second byte is a backslash (表 0x95 0x5C) or a
+// double quote (0x81 0x22 is not a valid character, but must still be kept
+// whole), and one of the Japanese operands of an event condition.
+const std::string kHyou = "\x95\x5c";       // 表
+const std::string kLeadQuote = "\x81\x22";  // lead byte + '"'
+const std::string kHai = "\x82\xcd\x82\xa2";  // はい
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, GetToken,
+    testing::Values(
+        TokenCase{"empty", "", kit::TOKEN_VALUE, "", 0, ""},
+        TokenCase{"blanks_only", " \t \t", kit::TOKEN_LINE, "", 0, ""},
+        TokenCase{"name_stops_at_colon", "Argument0: set_path", kit::TOKEN_NAME, "Argument0", 1,
+                  ": set_path"},
+        TokenCase{"name_stops_at_comma_and_amp", "a,b", kit::TOKEN_NAME, "a", 1, ",b"},
+        TokenCase{"name_amp", "a&b", kit::TOKEN_NAME, "a", 1, "&b"},
+        TokenCase{"starts_with_stop_byte", ",x", kit::TOKEN_VALUE, "", 0, ",x"},
+        TokenCase{"value_keeps_colon", "a:b,c", kit::TOKEN_VALUE, "a:b", 1, ",c"},
+        TokenCase{"line_keeps_comma_trims_ends", "  a, b \t\r\nnext", kit::TOKEN_LINE, "a, b",
+                  1, "\r\nnext"},
+        TokenCase{"word_stops_at_blank_not_tab", "a\tb c", kit::TOKEN_WORD, "a\tb", 1, " c"},
+        TokenCase{"inline_word", "ev ref", kit::TOKEN_INLINE_WORD, "ev", 1, " ref"},
+        TokenCase{"saori_word", "x.dll alias", kit::TOKEN_SAORI_WORD, "x.dll", 1, " alias"},
+        TokenCase{"saori_line", "a b,c\n", kit::TOKEN_SAORI_LINE, "a b,c", 1, "\n"},
+        TokenCase{"spare", "a b,c\r", kit::TOKEN_SPARE, "a b,c", 1, "\r"},
+        TokenCase{"pattern_stops_at_bracket", "a|b]rest", kit::TOKEN_PATTERN, "a|b", 1, "]rest"},
+        TokenCase{"key_stops_at_equals", "name = A, B", kit::TOKEN_KEY, "name", 1, "= A, B"},
+        TokenCase{"unknown_class_as_value", "a b,c", 42, "a b", 1, ",c"},
+        TokenCase{"operand_stops_at_operator", "abc|def", kit::TOKEN_OPERAND, "abc", 1, "|def"},
+        TokenCase{"operand_bang", "abc!=x", kit::TOKEN_OPERAND, "abc", 1, "!=x"},
+        TokenCase{"operator_run", "&&|x", kit::TOKEN_OPERATOR, "&&|", 1, "x"},
+        TokenCase{"operator_ends_at_double_byte", "|" + kHai, kit::TOKEN_OPERATOR, "|", 1, kHai},
+        TokenCase{"operator_ends_at_quote", "|\"x\"", kit::TOKEN_OPERATOR, "|", 1, "\"x\""},
+        TokenCase{"operand_double_byte", kHai + "|x", kit::TOKEN_OPERAND, kHai, 1, "|x"},
+        TokenCase{"quotes_anywhere", "ab\"c d\"ef gh", kit::TOKEN_WORD, "abc def", 1, " gh"},
+        TokenCase{"quoted_stop_bytes_kept", "\"a,b:c\",d", kit::TOKEN_NAME, "a,b:c", 1, ",d"},
+        TokenCase{"quoted_blanks_only", "\"   \"", kit::TOKEN_VALUE, "", 0, ""},
+        TokenCase{"quoted_trailing_blanks_trimmed", "\"ab  \"", kit::TOKEN_VALUE, "ab", 1, ""},
+        TokenCase{"escaped_quote", "\"a\\\"b\"", kit::TOKEN_VALUE, "a\"b", 1, ""},
+        TokenCase{"escaped_backslash_n_is_lf", "\"a\\\\nb\"", kit::TOKEN_VALUE, "a\nb", 1, ""},
+        TokenCase{"escaped_backslash_r_is_cr", "\"a\\\\rb\"", kit::TOKEN_VALUE, "a\rb", 1, ""},
+        TokenCase{"escaped_backslash_other", "\"a\\\\xb\"", kit::TOKEN_VALUE, "a\\xb", 1, ""},
+        TokenCase{"backslash_n_is_n", "\"a\\nb\"", kit::TOKEN_VALUE, "anb", 1, ""},
+        TokenCase{"backslash_at_end_dropped", "\"ab\\", kit::TOKEN_VALUE, "ab", 1, ""},
+        TokenCase{"unclosed_quote_takes_rest", "\"a,b\nc", kit::TOKEN_VALUE, "a,b\nc", 1, ""},
+        TokenCase{"bracket_only_in_name", "[a,b]c", kit::TOKEN_VALUE, "[a", 1, ",b]c"},
+        TokenCase{"bracket_in_name", "[a]b", kit::TOKEN_NAME, "[a]b", 1, ""},
+        TokenCase{"bracket_keeps_stop_bytes", "ev[a,b:c]:x", kit::TOKEN_NAME, "ev[a,b:c]", 1,
+                  ":x"},
+        TokenCase{"nested_open_bracket_dropped", "[a[b]", kit::TOKEN_NAME, "[ab]", 1, ""},
+        TokenCase{"escaped_bracket", "[a\\]b]", kit::TOKEN_NAME, "[a]b]", 1, ""},
+        TokenCase{"double_byte_backslash_kept_whole", "\"" + kHyou + "\"x", kit::TOKEN_VALUE,
+                  kHyou + "x", 1, ""},
+        TokenCase{"double_byte_quote_byte_kept_whole", "a" + kLeadQuote + "b,c",
+                  kit::TOKEN_VALUE, "a" + kLeadQuote + "b", 1, ",c"},
+        TokenCase{"double_byte_comma_second_byte", "\x81\x2c,x", kit::TOKEN_VALUE, "\x81\x2c", 1,
+                  ",x"},
+        TokenCase{"lone_lead_byte_at_end", "ab\x82", kit::TOKEN_VALUE, "ab\x82", 1, ""},
+        TokenCase{"nul_stops", testsupport::bytes("ab\0cd"), kit::TOKEN_LINE, "ab", 1,
+                  testsupport::bytes("\0cd")},
+        TokenCase{"trailing_cr_kept", "ab\r", kit::TOKEN_VALUE, "ab", 1, "\r"}),
+    [](const testing::TestParamInfo<TokenCase>& info) { return std::string(info.param.label); });
+
+TEST(GetLineToken, CrLfLeavesTheLfForAnEmptyNextToken) {
+    TextSource source("abc\r\ndef");
+    std::string out;
+    EXPECT_EQ(kit::get_line_token(out, source), 1);
+    EXPECT_EQ(out, "abc");
+    EXPECT_EQ(source.rest(), "\ndef");
+    EXPECT_EQ(kit::get_line_token(out, source), 0);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(source.rest(), "def");
+    EXPECT_EQ(kit::get_line_token(out, source), 1);
+    EXPECT_EQ(out, "def");
+    EXPECT_TRUE(source.empty());
+}
+
+TEST(GetLineToken, LoneCrEndsALine) {
+    TextSource source("a\rb");
+    std::string out;
+    kit::get_line_token(out, source);
+    EXPECT_EQ(out, "a");
+    EXPECT_EQ(source.rest(), "b");
+}
+
+TEST(GetLineToken, OpenQuoteDoesNotSwallowTheNextLines) {
+    TextSource source("Sender: \"oops\r\nID: OnBoot\r\n");
+    std::string out;
+    kit::get_line_token(out, source);
+    EXPECT_EQ(out, "Sender: oops");
+    kit::get_line_token(out, source);
+    kit::get_line_token(out, source);
+    EXPECT_EQ(out, "ID: OnBoot");
+}
+
+TEST(GetLineToken, QuotesStillWorkWithinALine) {
+    TextSource source("a \"b\\\"c\" d\nx");
+    std::string out;
+    kit::get_line_token(out, source);
+    EXPECT_EQ(out, "a b\"c d");
+    EXPECT_EQ(source.rest(), "x");
+}
+
+TEST(GetLineToken, NulByteNeverStallsALineLoop) {
+    TextSource source(testsupport::bytes("ab\0cd\r\nef\0"));
+    std::vector<std::string> lines;
+    std::string out;
+    for (int guard = 0; !source.empty() && guard < 10; ++guard) {
+        kit::get_line_token(out, source);
+        if (!out.empty()) lines.push_back(out);
+    }
+    EXPECT_TRUE(source.empty());
+    EXPECT_EQ(lines, (std::vector<std::string>{"ab", "ef"}));
+}
+
+TEST(TakeChar, SingleDoubleAndLoneLeadBytes) {
+    TextSource source("a" + kHyou + "\x82");
+    std::string out;
+    EXPECT_EQ(kit::peek_char(out, source), 1);
+    EXPECT_EQ(out, "a");
+    EXPECT_EQ(source.size(), 4u);
+    EXPECT_EQ(kit::take_char(out, source), 1);
+    EXPECT_EQ(kit::take_char(out, source), 2);
+    EXPECT_EQ(out, kHyou);
+    EXPECT_EQ(kit::take_char(out, source), 2);  // a lead byte alone at the end
+    EXPECT_EQ(out, "\x82");
+    EXPECT_EQ(kit::take_char(out, source), 0);
+    EXPECT_EQ(out, "");
+}
+
+TEST(Classes, LeadBytesAndStopBytes) {
+    EXPECT_EQ(kit::is_sjis_lead(0x80), 0);
+    EXPECT_EQ(kit::is_sjis_lead(0x81), 1);
+    EXPECT_EQ(kit::is_sjis_lead(0x9F), 1);
+    EXPECT_EQ(kit::is_sjis_lead(0xA0), 0);
+    EXPECT_EQ(kit::is_sjis_lead(0xDF), 0);
+    EXPECT_EQ(kit::is_sjis_lead(0xE0), 1);
+    EXPECT_EQ(kit::is_sjis_lead(0xFC), 1);
+    EXPECT_EQ(kit::is_sjis_lead(0xFD), 0);
+    // Only the low eight bits count.
+    EXPECT_EQ(kit::is_token_char(0x100 + ',', kit::TOKEN_VALUE), 0);
+    EXPECT_EQ(kit::is_token_char('\t', kit::TOKEN_WORD), 1);
+    EXPECT_EQ(kit::is_token_char(0, kit::TOKEN_OPERATOR), 1);
+    EXPECT_EQ(kit::is_token_char('a', kit::TOKEN_OPERATOR), 0);
+    EXPECT_EQ(kit::is_token_char(0, kit::TOKEN_OPERAND), 0);
+}
+
+TEST(Trim, EndsOnly) {
+    std::string text = " \t a b \t\n\n";
+    kit::trim_left(text);
+    EXPECT_EQ(text, "a b \t\n\n");
+    kit::trim_right(text);
+    EXPECT_EQ(text, "a b");
+    text = "ab\r";
+    kit::trim_right(text);
+    EXPECT_EQ(text, "ab\r");
+    text = " \n\t";
+    kit::trim_right(text);
+    EXPECT_EQ(text, "");
+}
+
+TEST(EscapeText, ReadsBackThroughAQuotedToken) {
+    const std::string texts[] = {"plain", "a\"b", "c:\\dir\\", "two\nlines\r", kHyou + "\"",
+                                 "\"\""};
+    for (const std::string& text : texts) {
+        TextSource source("\"" + kit::escape_text(text) + "\"");
+        std::string out;
+        kit::get_token(out, source, kit::TOKEN_LINE);
+        EXPECT_EQ(out, text) << "escaped: " << kit::escape_text(text);
+    }
+    EXPECT_EQ(kit::escape_text("a\"b\\c\nd\re"), "a\\\"b\\\\c\\\\nd\\\\re");
+    // The one text that does not come back: a backslash before 'n'.
+    TextSource source("\"" + kit::escape_text("a\\nb") + "\"");
+    std::string out;
+    kit::get_token(out, source, kit::TOKEN_LINE);
+    EXPECT_EQ(out, "a\nb");
+}
+
+class ReadLine : public testing::Test {
+protected:
+    std::vector<std::pair<bool, std::string>> read_all(const std::string& bytes) {
+        testsupport::write_file(dir_.file("f.txt"), bytes);
+        std::FILE* f = platform::open_file(dir_.file("f.txt"), "r");
+        std::vector<std::pair<bool, std::string>> lines;
+        std::string line;
+        bool more = true;
+        while (more) {
+            more = kit::read_line(line, f);
+            lines.emplace_back(more, line);
+        }
+        std::fclose(f);
+        return lines;
+    }
+    testsupport::TempDir dir_;
+};
+
+TEST_F(ReadLine, LastLineWithoutNewlineComesWithFailure) {
+    auto lines = read_all("one\r\ntwo");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], std::make_pair(true, std::string("one\n")));
+    EXPECT_EQ(lines[1], std::make_pair(false, std::string("two")));
+}
+
+TEST_F(ReadLine, EndedFileGivesAnEmptyLastPiece) {
+    auto lines = read_all("one\n");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], std::make_pair(false, std::string()));
+    EXPECT_EQ(read_all("").size(), 1u);
+}
+
+TEST_F(ReadLine, LongLineComesWholeInOneCall) {
+    std::string long_line(3000, 'x');
+    long_line[1022] = 'y';
+    long_line[1023] = 'z';
+    auto lines = read_all(long_line + "\nafter\n");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].second, long_line + "\n");
+    EXPECT_EQ(lines[1].second, "after\n");
+}
+
+TEST_F(ReadLine, NulBytesAndLoneCrStayInTheLine) {
+    auto lines = read_all(testsupport::bytes("a\0b\rc\n"));
+    EXPECT_EQ(lines[0].second, testsupport::bytes("a\0b\rc\n"));
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// POSIX side of the platform layer: stream sockets.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform.h"
+
+namespace platform {
+
+// ---- sockets -------------------------------------------------------------------
+
+bool net_startup() { return true; }
+
+void net_cleanup() {}
+
+bool resolve_host(const std::string& host, std::uint32_t* address) {
+    struct addrinfo hints;
+    std::memset(&hints, 0, sizeof hints);
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    struct addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return false;
+    *address = reinterpret_cast<struct sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+    ::freeaddrinfo(found);
+    return true;
+}
+
+socket_handle tcp_socket() {
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0) return invalid_socket;
+#ifdef SO_NOSIGPIPE
+    int one = 1;
+    ::setsockopt(s, SOL_SOCKET, SO_NOSIGPIPE, &one, sizeof one);
+#endif
+    return s;
+}
+
+namespace {
+
+// Waits until the socket is ready for the given events; 1 ready, 0 timeout,
+// -1 error.
+int wait_ready(socket_handle s, short events, int timeout_seconds) {
+    struct pollfd p;
+    p.fd = static_cast<int>(s);
+    p.events = events;
+    p.revents = 0;
+    int timeout_ms = timeout_seconds < 0 ? -1 : timeout_seconds * 1000;
+    for (;;) {
+        int r = ::poll(&p, 1, timeout_ms);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return -1;
+        return r == 0 ? 0 : 1;
+    }
+}
+
+}  // namespace
+
+bool tcp_connect(socket_handle s, std::uint32_t address, std::uint16_t port, int timeout_seconds) {
+    struct sockaddr_in peer;
+    std::memset(&peer, 0, sizeof peer);
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(port);
+    peer.sin_addr.s_addr = address;
+    int fd = static_cast<int>(s);
+    int flags = ::fcntl(fd, F_GETFL, 0);
+    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    int r = ::connect(fd, reinterpret_cast<struct sockaddr*>(&peer), sizeof peer);
+    bool connected = r == 0;
+    if (!connected && errno == EINPROGRESS && wait_ready(s, POLLOUT, timeout_seconds) == 1) {
+        int error = 0;
+        socklen_t len = sizeof error;
+        connected = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
+    }
+    ::fcntl(fd, F_SETFL, flags);
+    return connected;
+}
+
+long tcp_send(socket_handle s, const char* data, std::size_t length) {
+#ifdef MSG_NOSIGNAL
+    const int flags = MSG_NOSIGNAL;
+#else
+    const int flags = 0;
+#endif
+    for (;;) {
+        ssize_t n = ::send(static_cast<int>(s), data, length, flags);
+        if (n < 0 && errno == EINTR) continue;
+        return n < 0 ? -1 : static_cast<long>(n);
+    }
+}
+
+long tcp_recv(socket_handle s, char* data, std::size_t length, int timeout_seconds) {
+    int ready = wait_ready(s, POLLIN, timeout_seconds);
+    if (ready == 0) return -2;
+    if (ready < 0) return -1;
+    for (;;) {
+        ssize_t n = ::recv(static_cast<int>(s), data, length, 0);
+        if (n < 0 && errno == EINTR) continue;
+        return n < 0 ? -1 : static_cast<long>(n);
+    }
+}
+
+void tcp_shutdown(socket_handle s) { ::shutdown(static_cast<int>(s), SHUT_RDWR); }
+
+void tcp_close(socket_handle s) {
+    if (s != invalid_socket) ::close(static_cast<int>(s));
+}
+
+socket_handle tcp_listen_loopback(std::uint16_t port, std::uint16_t* bound_port) {
+    socket_handle s = tcp_socket();
+    if (s == invalid_socket) return invalid_socket;
+    int fd = static_cast<int>(s);
+    struct sockaddr_in local;
+    std::memset(&local, 0, sizeof local);
+    local.sin_family = AF_INET;
+    local.sin_port = htons(port);
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<struct sockaddr*>(&local), sizeof local) != 0 ||
+        ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return invalid_socket;
+    }
+    socklen_t len = sizeof local;
+    ::getsockname(fd, reinterpret_cast<struct sockaddr*>(&local), &len);
+    if (bound_port != nullptr) *bound_port = ntohs(local.sin_port);
+    return s;
+}
+
+socket_handle tcp_accept(socket_handle listener, int timeout_seconds) {
+    if (wait_ready(listener, POLLIN, timeout_seconds) != 1) return invalid_socket;
+    int fd = ::accept(static_cast<int>(listener), nullptr, nullptr);
+    return fd < 0 ? invalid_socket : fd;
+}
+
+}  // namespace platform

@@ -1,0 +1,138 @@
+// The thin layer between the system and the operating system.
+//
+// Everything the libraries and programs take from Windows or from the parts
+// of the C runtime that differ between Windows and POSIX goes through here:
+// memory blocks that cross a library boundary, dynamic libraries, stream
+// sockets, the existence test of a path, text-mode file reading, sleeping and
+// local time.  There is one POSIX and one Win32 implementation; nothing else
+// in the tree includes <windows.h>, <dlfcn.h> or socket headers.
+//
+// Paths: on POSIX a '\' in a path acts as '/', so a ghost written for Windows
+// names its files the same way everywhere.  Text files are read as the
+// Windows runtime reads them in text mode: CR LF arrives as LF, a lone CR
+// stays a CR.
+#ifndef VETREL_PLATFORM_PLATFORM_H
+#define VETREL_PLATFORM_PLATFORM_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#ifdef _WIN32
+#define PLATFORM_CDECL __cdecl
+#else
+#define PLATFORM_CDECL
+#endif
+
+namespace platform {
+
+// ---- memory blocks at the library boundary --------------------------------
+
+// A block of fixed memory as it crosses a library boundary: a pointer to its
+// bytes.  On Windows it comes from GlobalAlloc(GMEM_FIXED), elsewhere from
+// malloc.  Whoever receives a block frees it.
+using memory_handle = void*;
+
+// The length type of the exports: 32 bits (long on Windows, where long is
+// 32 bits in both 32- and 64-bit builds).
+#ifdef _WIN32
+using boundary_length = long;
+#else
+using boundary_length = std::int32_t;
+#endif
+
+// Allocates n bytes of fixed memory; null when the allocation fails.  A
+// request of 0 bytes still gives a block that can be freed.
+memory_handle block_alloc(std::size_t n);
+// Frees a block from block_alloc or from the other side of the boundary.
+// Null is ignored.
+void block_free(memory_handle block);
+
+// Copies `length` bytes of a block received across the boundary into a
+// string and frees the block.  A null block or a length below 1 gives the
+// empty string; the block is freed in every case.
+std::string take_block(memory_handle block, long length);
+// Returns a new block holding exactly the bytes of `text` (no terminator),
+// or null when the allocation failed.
+memory_handle make_block(const std::string& text);
+
+// ---- dynamic libraries ------------------------------------------------------
+
+using library_handle = void*;
+
+// Opens a shared library by path (LoadLibraryA; dlopen with RTLD_NOW |
+// RTLD_LOCAL).  On POSIX '\' acts as '/', and a name ending in ".dll" that
+// does not exist is looked for with ".so" in its place.  Null on failure.
+library_handle library_open(const std::string& path);
+// The address of an exported function; null when it is missing.
+void* library_symbol(library_handle library, const char* name);
+// Closes a library from library_open; null is ignored.
+void library_close(library_handle library);
+// The system's text for the last library_open failure (may be empty).
+std::string library_error();
+
+// ---- files -------------------------------------------------------------------
+
+// The path as the operating system takes it: on POSIX every '\' becomes '/'.
+std::string native_path(const std::string& path);
+// True when the path names an existing file or folder.
+bool path_exists(const std::string& path);
+// fopen through native_path.  Mode texts are those of the C runtime; "r" and
+// "a" are text mode on Windows, as the runtime makes them.
+std::FILE* open_file(const std::string& path, const char* mode);
+// Removes a file; true on success.
+bool remove_file(const std::string& path);
+
+// Reads one piece of a text file as fgets does: at most size-1 bytes, up to
+// and including an LF.  CR LF arrives as LF on every platform.  The piece is
+// NUL-terminated; its length (which counts NUL bytes read from the file) is
+// returned, 0 at the end of the file or on a read error.  size must be >= 2.
+std::size_t read_text_piece(char* buffer, std::size_t size, std::FILE* file);
+
+// ---- time ------------------------------------------------------------------
+
+// Local time of a calendar time; false when the runtime gives none (for an
+// extreme value).
+bool local_time(std::time_t when, std::tm* out);
+// Pauses the calling thread for the given number of seconds.
+void sleep_seconds(unsigned long seconds);
+
+// ---- stream sockets --------------------------------------------------------
+
+using socket_handle = std::intptr_t;
+constexpr socket_handle invalid_socket = -1;
+
+// Starts the socket layer (Windows Sockets 1.1; nothing on POSIX).  Every
+// successful net_startup is paired with one net_cleanup.
+bool net_startup();
+void net_cleanup();
+
+// Resolves a host name or dotted address to an IPv4 address in network byte
+// order (gethostbyname).  False when the name does not resolve.
+bool resolve_host(const std::string& host, std::uint32_t* address);
+// A new stream socket of the Internet family.
+socket_handle tcp_socket();
+// Connects to address:port, waiting at most timeout_seconds.
+bool tcp_connect(socket_handle socket, std::uint32_t address, std::uint16_t port,
+                 int timeout_seconds);
+// Sends up to `length` bytes once; the number sent, or -1 on an error.  A
+// peer that closed early gives an error, never a signal.
+long tcp_send(socket_handle socket, const char* data, std::size_t length);
+// Receives up to `length` bytes, waiting at most timeout_seconds: the number
+// received, 0 when the peer closed, -1 on an error, -2 on a timeout.
+long tcp_recv(socket_handle socket, char* data, std::size_t length, int timeout_seconds);
+// Shuts both directions down.
+void tcp_shutdown(socket_handle socket);
+void tcp_close(socket_handle socket);
+
+// A listening socket on 127.0.0.1.  port 0 picks a free port; the port bound
+// is stored in *bound_port.  invalid_socket when the port is taken.
+socket_handle tcp_listen_loopback(std::uint16_t port, std::uint16_t* bound_port);
+// Accepts one connection, waiting at most timeout_seconds.
+socket_handle tcp_accept(socket_handle listener, int timeout_seconds);
+
+}  // namespace platform
+
+#endif  // VETREL_PLATFORM_PLATFORM_H

@@ -1,0 +1,60 @@
+// The parts of the platform layer that read the same on every system.
+#include <cstring>
+
+#include "platform.h"
+
+namespace platform {
+namespace {
+
+int next_byte(std::FILE* file) {
+#ifdef _WIN32
+    return std::getc(file);
+#else
+    return getc_unlocked(file);
+#endif
+}
+
+void push_back_byte(int c, std::FILE* file) { std::ungetc(c, file); }
+
+}  // namespace
+
+std::string take_block(memory_handle block, long length) {
+    std::string text;
+    if (block != nullptr && length > 0) {
+        text.assign(static_cast<const char*>(block), static_cast<std::size_t>(length));
+    }
+    block_free(block);
+    return text;
+}
+
+memory_handle make_block(const std::string& text) {
+    memory_handle block = block_alloc(text.size());
+    if (block != nullptr && !text.empty()) {
+        std::memcpy(block, text.data(), text.size());
+    }
+    return block;
+}
+
+// On Windows the runtime has already turned CR LF into LF for a file opened
+// in text mode; the same test here does that on POSIX and is harmless there.
+std::size_t read_text_piece(char* buffer, std::size_t size, std::FILE* file) {
+    std::size_t n = 0;
+    while (n + 1 < size) {
+        int c = next_byte(file);
+        if (c == EOF) break;
+        if (c == '\r') {
+            int after = next_byte(file);
+            if (after == '\n') {
+                c = '\n';
+            } else if (after != EOF) {
+                push_back_byte(after, file);
+            }
+        }
+        buffer[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    buffer[n] = '\0';
+    return n;
+}
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+// POSIX side of the platform layer.
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+
+#include "platform.h"
+
+namespace platform {
+
+memory_handle block_alloc(std::size_t n) { return std::malloc(n == 0 ? 1 : n); }
+
+void block_free(memory_handle block) { std::free(block); }
+
+std::string native_path(const std::string& path) {
+    std::string native = path;
+    for (char& c : native) {
+        if (c == '\\') c = '/';
+    }
+    return native;
+}
+
+bool path_exists(const std::string& path) {
+    struct stat info;
+    return ::stat(native_path(path).c_str(), &info) == 0;
+}
+
+std::FILE* open_file(const std::string& path, const char* mode) {
+    return std::fopen(native_path(path).c_str(), mode);
+}
+
+bool remove_file(const std::string& path) { return std::remove(native_path(path).c_str()) == 0; }
+
+namespace {
+std::string last_library_error;
+
+bool ends_with_dll(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".dll";
+}
+}  // namespace
+
+library_handle library_open(const std::string& path) {
+    std::string native = native_path(path);
+    if (!path_exists(native) && ends_with_dll(native)) {
+        native = native.substr(0, native.size() - 4) + ".so";
+    }
+    // A name without a slash would make dlopen search the system folders;
+    // a plug-in is always a file of the ghost, so name it as a path.
+    if (native.find('/') == std::string::npos) native = "./" + native;
+    void* library = ::dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* why = ::dlerror();
+        last_library_error = why != nullptr ? why : "";
+    }
+    return library;
+}
+
+void* library_symbol(library_handle library, const char* name) {
+    if (library == nullptr) return nullptr;
+    return ::dlsym(library, name);
+}
+
+void library_close(library_handle library) {
+    if (library != nullptr) ::dlclose(library);
+}
+
+std::string library_error() { return last_library_error; }
+
+bool local_time(std::time_t when, std::tm* out) { return ::localtime_r(&when, out) != nullptr; }
+
+void sleep_seconds(unsigned long seconds) {
+    // sleep() takes an unsigned int; a longer wait is slept in pieces.
+    while (seconds > 0) {
+        unsigned int piece = seconds > UINT_MAX ? UINT_MAX : static_cast<unsigned int>(seconds);
+        unsigned int left = ::sleep(piece);
+        seconds -= piece - left;
+        if (left == piece) break;  // nothing slept: do not spin
+    }
+}
+
+}  // namespace platform

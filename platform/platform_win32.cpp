@@ -1,0 +1,73 @@
+// Win32 side of the platform layer: GlobalAlloc memory, LoadLibraryA
+// and the runtime's text mode.
+#include <windows.h>
+
+#include <cstring>
+
+#include "platform.h"
+
+namespace platform {
+
+memory_handle block_alloc(std::size_t n) {
+    return ::GlobalAlloc(GMEM_FIXED, n == 0 ? 1 : n);
+}
+
+void block_free(memory_handle block) {
+    if (block != nullptr) ::GlobalFree(static_cast<HGLOBAL>(block));
+}
+
+std::string native_path(const std::string& path) { return path; }
+
+bool path_exists(const std::string& path) {
+    return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::FILE* open_file(const std::string& path, const char* mode) {
+    return std::fopen(path.c_str(), mode);
+}
+
+bool remove_file(const std::string& path) { return std::remove(path.c_str()) == 0; }
+
+namespace {
+DWORD last_library_error = 0;
+}
+
+library_handle library_open(const std::string& path) {
+    HMODULE library = ::LoadLibraryA(path.c_str());
+    if (library == nullptr) last_library_error = ::GetLastError();
+    return reinterpret_cast<library_handle>(library);
+}
+
+void* library_symbol(library_handle library, const char* name) {
+    if (library == nullptr) return nullptr;
+    return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+void library_close(library_handle library) {
+    if (library != nullptr) ::FreeLibrary(static_cast<HMODULE>(library));
+}
+
+std::string library_error() {
+    return last_library_error == 0 ? std::string()
+                                   : "error " + std::to_string(last_library_error);
+}
+
+bool local_time(std::time_t when, std::tm* out) {
+    // The runtime's localtime keeps its result per thread; copy it out.
+    std::tm* result = std::localtime(&when);
+    if (result == nullptr) return false;
+    *out = *result;
+    return true;
+}
+
+void sleep_seconds(unsigned long seconds) {
+    // Sleep takes milliseconds in a DWORD; a long wait is slept in pieces.
+    const unsigned long piece = 1000000UL;
+    while (seconds > 0) {
+        unsigned long now = seconds > piece ? piece : seconds;
+        ::Sleep(static_cast<DWORD>(now * 1000UL));
+        seconds -= now;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,146 @@
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+#include "platform/tests/test_support.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+TEST(MemoryBlock, TakeBlockCopiesExactlyTheLengthAndAcceptsBadArguments) {
+    platform::memory_handle block = platform::make_block(testsupport::bytes("abc\0def"));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(platform::take_block(block, 7), testsupport::bytes("abc\0def"));
+
+    block = platform::make_block("abcdef");
+    EXPECT_EQ(platform::take_block(block, 3), "abc");
+    block = platform::make_block("abc");
+    EXPECT_EQ(platform::take_block(block, -5), "");
+    EXPECT_EQ(platform::take_block(nullptr, 10), "");
+    block = platform::make_block("");
+    ASSERT_NE(block, nullptr);
+    platform::block_free(block);
+}
+
+TEST(Files, FolderCountsAsPresentAndBackslashActsAsSeparator) {
+    TempDir dir;
+    testsupport::write_file(dir.file("a.txt"), "x");
+    EXPECT_TRUE(platform::path_exists(dir.path()));
+    EXPECT_TRUE(platform::path_exists(dir.file("a.txt")));
+    EXPECT_FALSE(platform::path_exists(dir.file("b.txt")));
+#ifndef _WIN32
+    std::string windows_style = dir.path();
+    for (char& c : windows_style) c = c == '/' ? '\\' : c;
+    EXPECT_TRUE(platform::path_exists(windows_style + "a.txt"));
+    std::FILE* f = platform::open_file(windows_style + "a.txt", "r");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+#endif
+}
+
+std::string read_pieces(const std::string& path, std::size_t size) {
+    std::FILE* f = platform::open_file(path, "r");
+    std::string all;
+    std::string buffer(size, '\0');
+    std::size_t n;
+    while ((n = platform::read_text_piece(&buffer[0], size, f)) > 0) {
+        all.append(buffer.data(), n);
+        all += '|';
+    }
+    std::fclose(f);
+    return all;
+}
+
+TEST(Files, TextModeReadingTurnsCrLfIntoLfAndKeepsLoneCr) {
+    TempDir dir;
+    testsupport::write_file(dir.file("t.txt"), testsupport::bytes("ab\r\ncd\rx\n\r\n\0z"));
+    EXPECT_EQ(read_pieces(dir.file("t.txt"), 1024), testsupport::bytes("ab\n|cd\rx\n|\n|\0z|"));
+    // A piece ends at the buffer's limit as fgets does.
+    EXPECT_EQ(read_pieces(dir.file("t.txt"), 3), testsupport::bytes("ab|\n|cd|\rx|\n|\n|\0z|"));
+}
+
+TEST(Files, RemoveFile) {
+    TempDir dir;
+    testsupport::write_file(dir.file("gone.txt"), "x");
+    EXPECT_TRUE(platform::remove_file(dir.file("gone.txt")));
+    EXPECT_FALSE(platform::path_exists(dir.file("gone.txt")));
+    EXPECT_FALSE(platform::remove_file(dir.file("gone.txt")));
+}
+
+TEST(Time, LocalTimeOfAnOrdinaryDate) {
+    std::tm t;
+    ASSERT_TRUE(platform::local_time(86400 * 365, &t));
+    EXPECT_TRUE(t.tm_year == 70 || t.tm_year == 71);
+}
+
+TEST(Libraries, MissingLibraryFailsCleanly) {
+    TempDir dir;
+    EXPECT_EQ(platform::library_open(dir.file("nothing.dll")), nullptr);
+    EXPECT_EQ(platform::library_symbol(nullptr, "load"), nullptr);
+    platform::library_close(nullptr);
+}
+
+TEST(Sockets, LoopbackExchangeAndTimeouts) {
+    ASSERT_TRUE(platform::net_startup());
+    std::uint16_t port = 0;
+    platform::socket_handle listener = platform::tcp_listen_loopback(0, &port);
+    ASSERT_NE(listener, platform::invalid_socket);
+    ASSERT_NE(port, 0);
+
+    std::string received;
+    std::thread server([&] {
+        platform::socket_handle peer = platform::tcp_accept(listener, 10);
+        ASSERT_NE(peer, platform::invalid_socket);
+        char buffer[64];
+        long n;
+        while ((n = platform::tcp_recv(peer, buffer, sizeof buffer, 10)) > 0) {
+            received.append(buffer, static_cast<std::size_t>(n));
+            if (received.size() >= 5) break;
+        }
+        platform::tcp_send(peer, "pong", 4);
+        platform::tcp_shutdown(peer);
+        platform::tcp_close(peer);
+    });
+
+    std::uint32_t address = 0;
+    ASSERT_TRUE(platform::resolve_host("127.0.0.1", &address));
+    platform::socket_handle s = platform::tcp_socket();
+    ASSERT_TRUE(platform::tcp_connect(s, address, port, 5));
+    EXPECT_EQ(platform::tcp_send(s, "hello", 5), 5);
+    char reply[16];
+    long n = platform::tcp_recv(s, reply, sizeof reply, 5);
+    ASSERT_EQ(n, 4);
+    EXPECT_EQ(std::string(reply, 4), "pong");
+    EXPECT_EQ(platform::tcp_recv(s, reply, sizeof reply, 5), 0);
+    server.join();
+    EXPECT_EQ(received, "hello");
+
+    // Sending to a peer that has gone away reports an error, never a signal.
+    long last = 0;
+    for (int i = 0; i < 50 && last >= 0; ++i) last = platform::tcp_send(s, "xxxxxxxx", 8);
+    EXPECT_EQ(last, -1);
+    platform::tcp_close(s);
+
+    // A peer that never answers makes recv time out.
+    platform::socket_handle quiet = platform::tcp_socket();
+    ASSERT_TRUE(platform::tcp_connect(quiet, address, port, 5));
+    platform::socket_handle accepted = platform::tcp_accept(listener, 5);
+    ASSERT_NE(accepted, platform::invalid_socket);
+    EXPECT_EQ(platform::tcp_recv(quiet, reply, sizeof reply, 1), -2);
+    platform::tcp_close(accepted);
+    platform::tcp_close(quiet);
+    platform::tcp_close(listener);
+
+    // Nobody listens on the port any more.
+    platform::socket_handle refused = platform::tcp_socket();
+    EXPECT_FALSE(platform::tcp_connect(refused, address, port, 5));
+    platform::tcp_close(refused);
+    EXPECT_FALSE(platform::resolve_host("no-such-host.invalid", &address));
+    platform::net_cleanup();
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the native build, the build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the 32-bit Windows
+# cross build.  Installs what it needs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/ensure-packages.sh cmake make g++ libgtest-dev googletest libgmock-dev libbenchmark-dev \
+  bison g++-mingw-w64-i686
+jobs=$(nproc)
+
+for preset in default sanitize; do
+  echo "=== $preset build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+done
+
+echo "=== benchmarks (built, not run)"
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$jobs"
+
+echo "=== windows cross build"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+echo "all tests passed"
