@@ -116,6 +116,12 @@ socket_handle tcp_listen_loopback(std::uint16_t port, std::uint16_t* bound_port)
     socket_handle s = tcp_socket();
     if (s == invalid_socket) return invalid_socket;
     int fd = static_cast<int>(s);
+    // Connections that the listener's side closed first linger in TIME_WAIT
+    // on its port for a minute; without this a fixed port could not be
+    // listened on again in that time.  Windows never refuses the port for
+    // that reason (and its SO_REUSEADDR would let two listeners share it).
+    int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     struct sockaddr_in local;
     std::memset(&local, 0, sizeof local);
     local.sin_family = AF_INET;

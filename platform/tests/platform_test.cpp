@@ -143,4 +143,35 @@ TEST(Sockets, LoopbackExchangeAndTimeouts) {
     platform::net_cleanup();
 }
 
+// A test listener on a fixed port must be able to listen there again right
+// after a run in which its side closed the connection first, while a port
+// that another listener holds stays taken.
+TEST(Sockets, ListenerPortIsFreeAgainAfterItsSideClosedFirstButNeverShared) {
+    ASSERT_TRUE(platform::net_startup());
+    std::uint16_t port = 0;
+    platform::socket_handle listener = platform::tcp_listen_loopback(0, &port);
+    ASSERT_NE(listener, platform::invalid_socket);
+    std::uint16_t again_port = 0;
+    EXPECT_EQ(platform::tcp_listen_loopback(port, &again_port), platform::invalid_socket);
+
+    std::uint32_t address = 0;
+    ASSERT_TRUE(platform::resolve_host("127.0.0.1", &address));
+    platform::socket_handle client = platform::tcp_socket();
+    ASSERT_TRUE(platform::tcp_connect(client, address, port, 5));
+    platform::socket_handle served = platform::tcp_accept(listener, 5);
+    ASSERT_NE(served, platform::invalid_socket);
+    platform::tcp_shutdown(served);
+    platform::tcp_close(served);
+    char byte;
+    EXPECT_EQ(platform::tcp_recv(client, &byte, 1, 5), 0);
+    platform::tcp_close(client);
+    platform::tcp_close(listener);
+
+    platform::socket_handle again = platform::tcp_listen_loopback(port, &again_port);
+    EXPECT_NE(again, platform::invalid_socket);
+    EXPECT_EQ(again_port, port);
+    platform::tcp_close(again);
+    platform::net_cleanup();
+}
+
 }  // namespace

@@ -1,0 +1,79 @@
+#include "notify_plugin/tests/sstp_listener.h"
+
+#include <chrono>
+#include <utility>
+
+namespace notifytest {
+
+namespace {
+
+// Every wait of the stand-in is bounded, so that a broken sender fails its
+// test instead of hanging the suite.  It is far longer than the sender's own
+// waits: a sender still connected when it runs out has not kept its bound.
+constexpr int kWaitSeconds = 20;
+
+}  // namespace
+
+SstpListener::SstpListener(std::uint16_t port) {
+    listener_ = platform::tcp_listen_loopback(port, &port_);
+}
+
+SstpListener::~SstpListener() {
+    if (server_.joinable()) server_.join();
+    platform::tcp_close(listener_);
+}
+
+void SstpListener::serve(Mode mode, std::size_t expected, std::string reply) {
+    server_ = std::thread(
+        [this, mode, expected, reply = std::move(reply)] { run(mode, expected, reply); });
+}
+
+std::string SstpListener::received() {
+    if (server_.joinable()) server_.join();
+    return received_;
+}
+
+bool SstpListener::has_pending_connection() {
+    platform::socket_handle peer = platform::tcp_accept(listener_, 0);
+    platform::tcp_close(peer);
+    return peer != platform::invalid_socket;
+}
+
+void SstpListener::run(Mode mode, std::size_t expected, const std::string& reply) {
+    platform::socket_handle peer = platform::tcp_accept(listener_, kWaitSeconds);
+    if (peer == platform::invalid_socket) return;
+    char buffer[4096];
+    if (mode == Mode::HangUpEarly) {
+        // Reading what has come lets the close go out as an orderly one, so
+        // that the sender's next bytes meet a connection its peer has left:
+        // the case in which a send would raise SIGPIPE.
+        long n = platform::tcp_recv(peer, buffer, sizeof buffer, kWaitSeconds);
+        while (n > 0) n = platform::tcp_recv(peer, buffer, sizeof buffer, 0);
+    } else {
+        while (received_.size() < expected) {
+            long n = platform::tcp_recv(peer, buffer, sizeof buffer, kWaitSeconds);
+            if (n <= 0) break;
+            received_.append(buffer, static_cast<std::size_t>(n));
+        }
+        if (!reply.empty()) platform::tcp_send(peer, reply.data(), reply.size());
+    }
+    if (mode == Mode::ReplyAndHoldOpen) {
+        // Whatever still comes is recorded; the sender's close ends it.
+        long n;
+        while ((n = platform::tcp_recv(peer, buffer, sizeof buffer, kWaitSeconds)) > 0) {
+            received_.append(buffer, static_cast<std::size_t>(n));
+        }
+        sender_hung_up_ = n == 0 || n == -1;
+    } else if (mode == Mode::Trickle) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(kWaitSeconds);
+        while (!sender_hung_up_ && std::chrono::steady_clock::now() < give_up) {
+            long n = platform::tcp_recv(peer, buffer, sizeof buffer, 0);
+            sender_hung_up_ = n == 0 || n == -1 || platform::tcp_send(peer, ".", 1) != 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+    }
+    if (mode != Mode::HangUpEarly) platform::tcp_shutdown(peer);
+    platform::tcp_close(peer);
+}
+
+}  // namespace notifytest

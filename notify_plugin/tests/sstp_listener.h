@@ -1,0 +1,65 @@
+// A stand-in for the SSTP listener of a desktop-character host: a loopback
+// TCP listener that serves one connection in a thread of its own, records
+// every byte it receives, and then behaves as the test asks.
+#ifndef VETREL_NOTIFY_PLUGIN_TESTS_SSTP_LISTENER_H
+#define VETREL_NOTIFY_PLUGIN_TESTS_SSTP_LISTENER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "platform/platform.h"
+
+namespace notifytest {
+
+class SstpListener {
+  public:
+    enum class Mode {
+        // Once `expected` bytes came: send the reply (may be empty), close.
+        ReplyAndClose,
+        // Once `expected` bytes came: send the reply, then keep the
+        // connection open, reading, until the sender goes away.
+        ReplyAndHoldOpen,
+        // Once `expected` bytes came: send one '.' every half second until
+        // the sender goes away.
+        Trickle,
+        // Accept, read what has come so far and close, while the sender is
+        // still sending.
+        HangUpEarly,
+    };
+
+    // Listens on 127.0.0.1:port; port 0 picks a free port.  The socket layer
+    // must be started.  listening() is false when the port is taken.
+    explicit SstpListener(std::uint16_t port = 0);
+    ~SstpListener();
+    SstpListener(const SstpListener&) = delete;
+    SstpListener& operator=(const SstpListener&) = delete;
+
+    bool listening() const { return listener_ != platform::invalid_socket; }
+    std::uint16_t port() const { return port_; }
+
+    // Serves the next connection in a thread, as the mode says.  Call once.
+    void serve(Mode mode, std::size_t expected, std::string reply = "");
+    // Waits until the served connection is over; the bytes it received.
+    std::string received();
+    // After received(): true when, in the modes that hold the connection,
+    // the sender closed it before the listener ran out of patience.
+    bool sender_hung_up() const { return sender_hung_up_; }
+    // True when a connection waits to be accepted; only for a listener that
+    // serves nothing.
+    bool has_pending_connection();
+
+  private:
+    void run(Mode mode, std::size_t expected, const std::string& reply);
+
+    platform::socket_handle listener_ = platform::invalid_socket;
+    std::uint16_t port_ = 0;
+    std::thread server_;
+    std::string received_;
+    bool sender_hung_up_ = false;
+};
+
+}  // namespace notifytest
+
+#endif  // VETREL_NOTIFY_PLUGIN_TESTS_SSTP_LISTENER_H
