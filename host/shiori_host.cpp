@@ -78,7 +78,8 @@ bool send(host::LibraryClient& library, const std::string& request) {
 int run_shiori(const std::string& path, std::string ghost, const std::vector<std::string>& texts) {
     host::LibraryClient library;
     if (!open_library(library, path)) return 1;
-    if (ghost.empty() || (ghost.back() != '/' && ghost.back() != '\\')) ghost += kSeparator;
+    if (ghost.empty()) ghost = ".";
+    if (ghost.back() != '/' && ghost.back() != '\\') ghost += kSeparator;
     std::vector<std::string> requests;
     if (texts.empty()) {
         requests = host::split_requests(read_all(stdin));

@@ -157,7 +157,7 @@ TEST_F(Vetrel, UnderscoreExportsAreTheSameEntries) {
 using RawRequest = platform::memory_handle(PLATFORM_CDECL*)(platform::memory_handle,
                                                             platform::boundary_length*);
 
-TEST_F(Vetrel, NullBlockNullLengthAndNegativeLengthAreEmptyRequests) {
+TEST_F(Vetrel, NullBlockNullLengthAndNegativeLengthAreEmptyTexts) {
     platform::library_handle library = platform::library_open(VETREL_LIBRARY);
     ASSERT_NE(library, nullptr);
     auto raw = reinterpret_cast<RawRequest>(platform::library_symbol(library, "request"));
@@ -181,6 +181,11 @@ TEST_F(Vetrel, NullBlockNullLengthAndNegativeLengthAreEmptyRequests) {
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(length, static_cast<platform::boundary_length>(k204_25.size()));
     platform::block_free(answer);
+    using RawLoad = platform::boundary_length(PLATFORM_CDECL*)(platform::memory_handle,
+                                                               platform::boundary_length);
+    auto raw_load = reinterpret_cast<RawLoad>(platform::library_symbol(library, "load"));
+    ASSERT_NE(raw_load, nullptr);
+    EXPECT_EQ(raw_load(nullptr, -5), 1);
     capture.take();
     platform::library_close(library);
 }
