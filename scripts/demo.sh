@@ -1,9 +1,45 @@
 #!/usr/bin/env bash
-# The demo: until the host stand-in exists, builds the kit and runs its
-# tests, which load a small plug-in through its exports as a SAORI host does.
+# The demo: builds the SHIORI library vetrel and the host stand-in, loads the
+# sample ghost (a copy of examples/ghost) through the stand-in, sends a few
+# SHIORI/3.0 requests, shows each answer as it came back (CR LF line ends
+# included) and then the SHIORI log the library wrote.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/ensure-packages.sh cmake make g++ libgtest-dev bison
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target kit_tests
-./build/default/bin/kit_tests --gtest_filter='PluginFrame*'
+cmake --build --preset default -j "$(nproc)" --target vetrel shiori-host
+
+bin=build/default/bin
+ghost=build/default/demo-ghost
+rm -rf "$ghost"
+cp -R examples/ghost "$ghost"
+
+echo "=== shiori-host $bin/vetrel.so $ghost  (requests on standard input)"
+"$bin/shiori-host" "$bin/vetrel.so" "$ghost" <<'REQUESTS'
+GET SHIORI/3.0
+Sender: shiori-host
+ID: name
+Charset: Shift_JIS
+
+GET SHIORI/3.0
+Sender: shiori-host
+ID: version
+Charset: Shift_JIS
+
+GET SHIORI/3.0
+Sender: shiori-host
+ID: OnBoot
+Reference0: 1
+Charset: Shift_JIS
+
+NOTIFY SHIORI/3.0
+Sender: shiori-host
+ID: OnSecondChange
+Charset: Shift_JIS
+
+GET Version SHIORI/2.0
+Sender: shiori-host
+REQUESTS
+
+echo "=== $ghost/vetrel_log.txt"
+cat "$ghost/vetrel_log.txt"

@@ -1,0 +1,87 @@
+#include "shiori/dic_file.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "kit/tokenizer.h"
+#include "platform/platform.h"
+#include "shiori/scramble.h"
+#include "shiori/shiori_load.h"
+
+namespace shiori {
+namespace {
+
+const char* const kConfigNames[] = {"vetrel.ini", "dezuva.ini"};
+
+// #== ERROR ==# 設定ファイル vetrel.ini が開けません (the configuration file
+// vetrel.ini does not open)
+const char kNoConfig[] =
+    "#== ERROR ==#\n"
+    "\x90\xdd\x92\xe8\x83\x74\x83\x40\x83\x43\x83\x8b vetrel.ini "
+    "\x82\xaa\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1\n";
+
+bool is_skipped_line(const std::string& line) {
+    return line.empty() || line[0] == '#' || line[0] == '\n' || line[0] == '\0';
+}
+
+}  // namespace
+
+int dic_file::load_config(ini_data& config, std::string base) {
+    directory = std::move(base);
+    if (read_ini(config, directory) == 0) return 0;
+    // The dictionary files named by "dict" are read here, in order, once the
+    // dictionary reader exists.
+    return 1;
+}
+
+int dic_file::find_ini(std::string& path, const std::string& base) {
+    for (const char* name : kConfigNames) {
+        std::FILE* file = platform::open_file(base + name, "r");
+        if (file != nullptr) {
+            std::fclose(file);
+            path = base + name;
+            return 1;
+        }
+    }
+    path.clear();
+    return 0;
+}
+
+int dic_file::read_ini(ini_data& config, const std::string& base) {
+    std::string path;
+    std::FILE* file = nullptr;
+    if (find_ini(path, base) != 0) file = platform::open_file(path, "r");
+    if (file == nullptr) {
+        shiori_log.write(kNoConfig, 0);
+        std::fputs(kNoConfig, stdout);
+        return 0;
+    }
+    std::string line;
+    bool more = true;
+    while (more) {
+        more = kit::read_line(line, file);
+        line = unscramble_line(std::move(line));
+        if (!is_skipped_line(line)) parse_ini_line(config, std::move(line));
+    }
+    std::fclose(file);
+    return 1;
+}
+
+void dic_file::parse_ini_line(ini_data& config, std::string line) {
+    kit::TextSource source(std::move(line));
+    std::vector<std::string> names;
+    std::string token;
+    std::string separator;
+    do {
+        if (kit::get_token(token, source, kit::TOKEN_NAME) != 0) names.push_back(token);
+        kit::take_char(separator, source);
+    } while (separator != ":" && !source.empty());
+    while (!source.empty()) {
+        if (kit::get_token(token, source, kit::TOKEN_VALUE) != 0) {
+            for (const std::string& name : names) config.set(name, token);
+        }
+        kit::take_char(separator, source);
+    }
+}
+
+}  // namespace shiori

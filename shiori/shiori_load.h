@@ -1,0 +1,44 @@
+// The SHIORI library's load and unload unit: its global objects and the two
+// sequences behind the exports load and unload.
+//
+// The objects are built, empty and with the log off, when the library is
+// attached, in the order declared here, and destroyed in the reverse order
+// when it is detached.  Nothing else happens at attach: no file is read and
+// nothing is printed until the host calls load.  Every library call runs to
+// its end on the host's thread, so the objects are used without locking.
+#ifndef VETREL_SHIORI_SHIORI_LOAD_H
+#define VETREL_SHIORI_SHIORI_LOAD_H
+
+#include <string>
+
+#include "script/script.h"
+#include "shiori/dic_file.h"
+#include "shiori/ini_data.h"
+#include "shiori/logcode.h"
+
+namespace shiori {
+
+// The ghost directory, as the host gave it to load.
+extern dic_file base_directory;
+// The ghost's configuration.
+extern ini_data configuration;
+// The SHIORI log, "vetrel_log.txt" in the ghost directory.
+extern logcode shiori_log;
+// Where the dictionary reader, the dispatcher and the sentence expansion
+// compose a message before writing it to the SHIORI log.
+extern std::string log_message;
+// The ghost's compiled script.
+extern script::Script compiled_script;
+
+// Reads the configuration (and its dictionaries) from directory, compiles
+// the script, sets up the SHIORI log from the configuration and runs the
+// fixed request "SE.Load" through the dispatcher.  A second load runs the
+// whole sequence again on the existing objects, which grow.  Always 1.
+int shiori_load(std::string directory);
+// Runs the fixed request "SE.Unload", ends the script engine and closes the
+// SHIORI log.  Nothing is cleared.  Always 1.
+int shiori_unload();
+
+}  // namespace shiori
+
+#endif  // VETREL_SHIORI_SHIORI_LOAD_H

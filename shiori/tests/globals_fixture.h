@@ -1,0 +1,48 @@
+// In-process tests share the library's global objects: this fixture puts
+// them back into the state of a freshly attached library around each test,
+// and gives the test a ghost folder and a way to read the SHIORI log.
+#ifndef VETREL_SHIORI_TESTS_GLOBALS_FIXTURE_H
+#define VETREL_SHIORI_TESTS_GLOBALS_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include "platform/tests/test_support.h"
+#include "shiori/shiori_load.h"
+#include "shiori/tests/fake_script_runner.h"
+
+class FreshLibrary : public testing::Test {
+protected:
+    FreshLibrary() { reset(); }
+    ~FreshLibrary() override { reset(); }
+
+    // Switches the SHIORI log on (DYNAMIC, level 2) into log.txt of the ghost
+    // folder, leaving out its start lines.
+    void log_to_file() {
+        shiori::shiori_log.set_mode(shiori::logcode::DYNAMIC);
+        shiori::shiori_log.set_level(2);
+        shiori::shiori_log.set_enabled(1);
+        shiori::shiori_log.open(ghost_.path(), "log.txt");
+        testsupport::write_file(ghost_.file("log.txt"), "");
+    }
+    std::string log_text() const { return testsupport::read_file(ghost_.file("log.txt")); }
+    void configure(const std::string& key, const std::string& value) {
+        shiori::configuration.set(key, value);
+    }
+
+    testsupport::TempDir ghost_;
+
+private:
+    static void reset() {
+        shiori::base_directory = shiori::dic_file();
+        shiori::configuration = shiori::ini_data();
+        shiori::shiori_log.close();
+        shiori::shiori_log.set_enabled(0);
+        shiori::shiori_log.set_mode(shiori::logcode::STATIC);
+        shiori::shiori_log.set_level(0);
+        shiori::log_message.clear();
+        shiori::compiled_script = script::Script();
+        fake_runner::reset();
+    }
+};
+
+#endif  // VETREL_SHIORI_TESTS_GLOBALS_FIXTURE_H
