@@ -54,7 +54,8 @@ std::string script_of(int lines) {
 }
 
 void BM_CompileScript(benchmark::State& state) {
-    const int lines = static_cast<int>(state.range(0));
+    // Whole blocks only: the line count the figures are given for.
+    const int lines = static_cast<int>(state.range(0)) / kLinesPerBlock * kLinesPerBlock;
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("vetrel-bench-" + std::to_string(lines) + ".vtl"))
                                  .string();
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::fflush(stdout);
     if (!std::freopen(kNullDevice, "w", stdout)) return 1;
-    benchmark::ConsoleReporter reporter;
+    benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     reporter.SetOutputStream(&std::cerr);
     reporter.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&reporter);
