@@ -1,0 +1,155 @@
+#include "script/symbol.h"
+
+#include <cstdio>
+
+namespace script {
+
+namespace {
+
+const char kSystemPrefix[] = "System.";
+
+bool is_system_name(const std::string& name) { return name.compare(0, 7, kSystemPrefix) == 0; }
+
+// "Runtime Error : <where> : 引数のオーバーフロー" (an argument overflowed)
+void report_overflow(const char* where) {
+    std::printf(
+        "Runtime Error : %s : "
+        "\x88\xf8\x90\x94\x82\xcc\x83\x49\x81\x5b\x83\x6f\x81\x5b\x83\x74\x83\x8d\x81\x5b\n",
+        where);
+}
+
+}  // namespace
+
+std::int32_t Symbol::add_symbol(const std::string& name, std::int32_t type) {
+    auto found = numbers_.find(name);
+    if (found != numbers_.end()) return found->second;
+    bool system = is_system_name(name);
+    if (system && type == TYPE_NONE) type = TYPE_CHAR;
+    std::int32_t n = symbol_count();
+    Entry entry;
+    entry.name = name;
+    entry.value.num = n;
+    entry.value.type = type;
+    entries_.push_back(std::move(entry));
+    numbers_.emplace(name, n);
+    if (system) system_list_.push_back(n);
+    return n;
+}
+
+std::int32_t Symbol::find_symbol(const std::string& name, std::int32_t type) const {
+    auto found = numbers_.find(name);
+    if (found == numbers_.end()) return -1;
+    std::int32_t stored = at(found->second).value.type;
+    if (stored != TYPE_NONE && stored != type) return -1;
+    return found->second;
+}
+
+std::string Symbol::get_symbol_name(std::int32_t n) const {
+    if (!valid(n)) {
+        report_overflow("get_symbol_name");
+        return "";
+    }
+    return at(n).name;
+}
+
+int Symbol::set_symbol_val(std::int32_t n, std::int32_t value) {
+    if (!valid(n)) {
+        report_overflow("set_symbol_val");
+        return 0;
+    }
+    at(n).value.val = value;
+    return 1;
+}
+
+std::int32_t Symbol::get_symbol_val(std::int32_t n) const {
+    if (!valid(n)) {
+        report_overflow("get_symbol_val");
+        return 0;
+    }
+    return at(n).value.val;
+}
+
+int Symbol::set_symbol_str(std::int32_t n, const std::string& text) {
+    if (!valid(n)) {
+        report_overflow("set_symbol_str");
+        return 0;
+    }
+    at(n).value.str = text;
+    return 1;
+}
+
+std::string Symbol::get_symbol_str(std::int32_t n) const {
+    if (!valid(n)) {
+        report_overflow("get_symbol_str");
+        return "";
+    }
+    return at(n).value.str;
+}
+
+int Symbol::set_symbol_type(std::int32_t n, std::int32_t type) {
+    std::printf("set_symbol_type0:%d:%d\n", n, type);
+    if (!valid(n)) {
+        report_overflow("set_symbol_type");
+        return 0;
+    }
+    at(n).value.type = type;
+    std::printf("set_symbol_type:%d:%d\n", n, type);
+    return 1;
+}
+
+std::int32_t Symbol::get_symbol_type(std::int32_t n) const {
+    if (!valid(n)) {
+        report_overflow("get_symbol_type");
+        return 0;
+    }
+    return at(n).value.type;
+}
+
+int Symbol::set_symbol_strdim(std::int32_t n, std::int32_t index, const std::string& text) {
+    if (!valid(n)) {
+        report_overflow("set_symbol_strdim");
+        return 0;
+    }
+    if (index < 0) return 0;
+    std::vector<std::string>& elements = at(n).value.strdim;
+    std::size_t slot = static_cast<std::size_t>(index);
+    if (elements.size() <= slot) elements.resize(slot + 1);
+    elements[slot] = text;
+    return 1;
+}
+
+std::string Symbol::get_symbol_strdim(std::int32_t n, std::int32_t index) const {
+    if (!valid(n)) {
+        report_overflow("get_symbol_strdim : num");
+        return "";
+    }
+    const std::vector<std::string>& elements = at(n).value.strdim;
+    if (index < 0 || static_cast<std::size_t>(index) >= elements.size()) {
+        report_overflow("get_symbol_strdim : dim");
+        return "";
+    }
+    return elements[static_cast<std::size_t>(index)];
+}
+
+int Symbol::get_symbol_strdim_size(std::int32_t n, std::int32_t& count) const {
+    if (!valid(n)) {
+        // The message names the setter: its text is fixed and logs are read for it.
+        report_overflow("set_symbol_strdim");
+        return 0;
+    }
+    count = static_cast<std::int32_t>(at(n).value.strdim.size());
+    return 1;
+}
+
+void Symbol::clear_system_symbols() {
+    for (std::int32_t n : system_list_) set_symbol_str(n, "");
+}
+
+std::string Symbol::get_system_symbol_str(const std::string& name) const {
+    for (std::int32_t n : system_list_) {
+        if (at(n).name == name) return get_symbol_str(n);
+    }
+    return "";
+}
+
+}  // namespace script

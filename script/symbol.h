@@ -1,0 +1,104 @@
+// The symbol table of the script engine.
+//
+// Every name the script deals in gets a symbol number here, once: variables,
+// the text of every string constant (a constant whose text equals a
+// variable's name is that variable's symbol), the "System." symbols that
+// carry a request in and out of the script, and the names that commands
+// create at run time.  Numbers count up from 0 in order of registration and
+// are never reused; nothing is ever removed.  Compiled code names symbols by
+// number only.
+//
+// The accessors by number never check the symbol's type: the caller decides
+// by get_symbol_type.  An invalid number (negative, or not below
+// symbol_count()) is not fatal: the accessor prints its "Runtime Error" line
+// on standard output and answers 0 or "".
+#ifndef VETREL_SCRIPT_SYMBOL_H
+#define VETREL_SCRIPT_SYMBOL_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace script {
+
+// Symbol types.  3 is no type: the stack machine tags immediate integers
+// with it.
+enum SymbolType : std::int32_t {
+    TYPE_NONE = 0,     // a name seen and never declared
+    TYPE_INT = 1,      // int x;
+    TYPE_CHAR = 2,     // char x; and every "System." symbol registered untyped
+    TYPE_CONST = 4,    // a string constant: its name is its text
+    TYPE_INTDIM = 5,   // int x[]; used through its integer value
+    TYPE_CHARDIM = 6,  // char x[]; elements in strdim
+};
+
+class Symbol {
+public:
+    struct symbol_value {
+        std::int32_t num = 0;
+        std::int32_t val = 0;
+        std::string str;
+        std::vector<std::int32_t> intdim;  // kept for the record; nothing uses it
+        std::vector<std::string> strdim;
+        std::int32_t type = TYPE_NONE;
+    };
+
+    // The number of name; registers it first when it is new.  A new name
+    // that begins with "System." is a System symbol, of type TYPE_CHAR when
+    // type 0 is asked.  A known name keeps its number and its type.
+    std::int32_t add_symbol(const std::string& name, std::int32_t type);
+    // The number of name, or -1 when it is absent or typed other than type
+    // (an untyped symbol matches any type).  Registers nothing.
+    std::int32_t find_symbol(const std::string& name, std::int32_t type) const;
+    std::int32_t add_string_constant(const std::string& text) {
+        return add_symbol(text, TYPE_CONST);
+    }
+    std::int32_t symbol_count() const { return static_cast<std::int32_t>(entries_.size()); }
+
+    std::string get_symbol_name(std::int32_t n) const;
+    int set_symbol_val(std::int32_t n, std::int32_t value);
+    std::int32_t get_symbol_val(std::int32_t n) const;
+    int set_symbol_str(std::int32_t n, const std::string& text);
+    std::string get_symbol_str(std::int32_t n) const;
+    // Also traces the change on standard output.
+    int set_symbol_type(std::int32_t n, std::int32_t type);
+    std::int32_t get_symbol_type(std::int32_t n) const;
+    // Stores element index, growing the array with empty elements as far as
+    // needed.  A negative index stores nothing and gives 0.
+    int set_symbol_strdim(std::int32_t n, std::int32_t index, const std::string& text);
+    // Element index; "" with a message for an index outside the array.
+    std::string get_symbol_strdim(std::int32_t n, std::int32_t index) const;
+    // Writes the number of elements to count; 0 (count untouched) for a bad n.
+    int get_symbol_strdim_size(std::int32_t n, std::int32_t& count) const;
+
+    // Empties the string value of every System symbol, in registration order.
+    void clear_system_symbols();
+    // The string value of the System symbol called exactly name; "" when none.
+    std::string get_system_symbol_str(const std::string& name) const;
+
+    // Name to number, in bytewise ascending order of the names.
+    const std::map<std::string, std::int32_t>& by_name() const { return numbers_; }
+    // Numbers of the System symbols, in registration order.
+    const std::vector<std::int32_t>& system_list() const { return system_list_; }
+    // The whole record of symbol n; n must be valid.
+    const symbol_value& record(std::int32_t n) const { return at(n).value; }
+
+private:
+    struct Entry {
+        std::string name;
+        symbol_value value;
+    };
+
+    bool valid(std::int32_t n) const { return n >= 0 && n < symbol_count(); }
+    Entry& at(std::int32_t n) { return entries_[static_cast<std::size_t>(n)]; }
+    const Entry& at(std::int32_t n) const { return entries_[static_cast<std::size_t>(n)]; }
+
+    std::vector<Entry> entries_;                   // index: symbol number
+    std::map<std::string, std::int32_t> numbers_;  // name to symbol number
+    std::vector<std::int32_t> system_list_;
+};
+
+}  // namespace script
+
+#endif  // VETREL_SCRIPT_SYMBOL_H

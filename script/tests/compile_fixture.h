@@ -1,0 +1,91 @@
+// A fresh compiler state for each test: symbol table, scanner, code array,
+// node pool of 1000 nodes, label table and a script log that stays off
+// unless a test opens it in the test's own folder.
+#ifndef VETREL_SCRIPT_TESTS_COMPILE_FIXTURE_H
+#define VETREL_SCRIPT_TESTS_COMPILE_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/tests/test_support.h"
+#include "script/code.h"
+#include "script/code_dump.h"
+#include "script/compiler.h"
+#include "shiori/logcode.h"
+
+namespace scripttest {
+
+class CompileFixture : public testing::Test {
+protected:
+    CompileFixture() { nodes.init_node_area(1000); }
+    ~CompileFixture() override { log.close(); }
+
+    // Compiles text as a script file; the parser's result.  What the
+    // compilation prints goes to `output`.
+    int compile(const std::string& text) {
+        std::string path = dir.file("script" + std::to_string(++files_) + ".vtl");
+        testsupport::write_file(path, text);
+        std::FILE* file = platform::open_file(path, "r");
+        EXPECT_NE(file, nullptr);
+        scanner.set_input(file);
+        testsupport::StdoutCapture capture;
+        int result = compiler.parse();
+        output = capture.take();
+        std::fclose(file);
+        return result;
+    }
+
+    // Resolves the labels; what that prints.
+    std::string resolve() {
+        testsupport::StdoutCapture capture;
+        code.resolve_labels(script, log);
+        return capture.take();
+    }
+
+    // What dump_code prints.
+    std::string dump() {
+        testsupport::StdoutCapture capture;
+        script::dump_code(code, script, symbols, log);
+        return capture.take();
+    }
+
+    // The instruction lines of the listing, after resolving the labels.
+    std::string listing() {
+        resolve();
+        std::string whole = dump();
+        std::size_t start = whole.find("\n\n");
+        return start == std::string::npos ? whole : whole.substr(start + 2);
+    }
+
+    // Switches the script log on at level, as a STATIC log in the test's folder.
+    void open_log(int level) {
+        log.set_mode(0);
+        log.set_level(level);
+        log.set_enabled(1);
+        log.open(dir.path(), "script_log2.txt");
+    }
+    std::string log_text() {
+        log.close();
+        return testsupport::read_file(dir.file("script_log2.txt"));
+    }
+
+    testsupport::TempDir dir;
+    script::Symbol symbols;
+    script::Scanner scanner;
+    script::Code code;
+    script::NodeArea nodes;
+    script::Script script;
+    shiori::logcode log;
+    script::Compiler compiler{scanner, symbols, code, nodes, script, log};
+    std::string output;
+
+private:
+    int files_ = 0;
+};
+
+}  // namespace scripttest
+
+#endif  // VETREL_SCRIPT_TESTS_COMPILE_FIXTURE_H
