@@ -11,7 +11,7 @@
 #include "shiori/tests/fake_script_runner.h"
 
 class FreshLibrary : public testing::Test {
-protected:
+  protected:
     FreshLibrary() { reset(); }
     ~FreshLibrary() override { reset(); }
 
@@ -28,12 +28,20 @@ protected:
     void configure(const std::string& key, const std::string& value) {
         shiori::configuration.set(key, value);
     }
+    // Adds the lines to the library's dictionary as a dictionary file would.
+    void add_words(const std::string& lines) {
+        testsupport::write_file(ghost_.file("words.txt"), lines);
+        shiori::dic_file reader;
+        reader.read_dict(shiori::dictionary, ghost_.file("words.txt"));
+    }
 
     testsupport::TempDir ghost_;
 
-private:
+  private:
     static void reset() {
         shiori::base_directory = shiori::dic_file();
+        shiori::dictionary = shiori::dic_data();
+        shiori::random_state = shiori::MtState();
         shiori::configuration = shiori::ini_data();
         shiori::shiori_log.close();
         shiori::shiori_log.set_enabled(0);
