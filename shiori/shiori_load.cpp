@@ -18,6 +18,7 @@ logcode shiori_log;
 std::string log_message;
 script::Script compiled_script;
 MtState random_state;
+ExpansionBudget expansion_budget;
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "script/script.h"
 #include "shiori/dic_data.h"
 #include "shiori/dic_file.h"
+#include "shiori/expand.h"
 #include "shiori/ini_data.h"
 #include "shiori/logcode.h"
 #include "shiori/random.h"
@@ -35,6 +36,8 @@ extern std::string log_message;
 extern script::Script compiled_script;
 // The random generator of the dictionary's choices.
 extern MtState random_state;
+// What the request being answered has spent on expansion.
+extern ExpansionBudget expansion_budget;
 
 // Reads the configuration (and its dictionaries) from directory, seeds the
 // random generator from "randomseed" (else from the clock), compiles the

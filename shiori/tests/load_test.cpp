@@ -186,4 +186,14 @@ TEST_F(LoadSequence, DictionaryMessagesOfTheFirstLoadReachOnlyStandardOutput) {
     EXPECT_EQ(log_file().find(missing), std::string::npos);
 }
 
+TEST_F(LoadSequence, SeLoadIsAnsweredFromTheDictionary) {
+    write_config("dict : words.txt\n");
+    testsupport::write_file(ghost_.file("words.txt"),
+                            "vetrel event SE.Load : $(vetrel_event OnLoaded x)\n");
+    const std::string printed = load();
+    EXPECT_NE(printed.find("args : x\n"), std::string::npos) << printed;
+    ASSERT_EQ(fake_runner::executed.size(), 3u);
+    EXPECT_EQ(fake_runner::executed[2].get_event(), "OnLoaded");
+}
+
 }  // namespace
