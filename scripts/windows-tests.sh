@@ -24,7 +24,7 @@ case "$mode" in auto | wine32 | wine64) ;; *) echo "VETREL_WINE must be auto, wi
 timings=()
 started=$SECONDS
 lap() {
-  timings+=("$(printf '%-34s %5ds' "$1" $((SECONDS - started)))")
+  timings+=("$(printf '%-46s %5ds' "$1" $((SECONDS - started)))")
   started=$SECONDS
 }
 
@@ -112,13 +112,14 @@ if [ ${#gtest_out[@]} -gt 0 ]; then filter="*-$(IFS=:; echo "${gtest_out[*]}")";
 exclude=()
 if [ ${#ctest_out[@]} -gt 0 ]; then exclude=(-E "^($(IFS='|'; echo "${ctest_out[*]}"))\$"); fi
 
-log=$PWD/build/$preset/windows-tests.log
 status=0
-GTEST_FILTER=$filter ctest --preset "$preset" -j "$jobs" --output-log "$log" "${exclude[@]}" || status=$?
+GTEST_FILTER=$filter ctest --preset "$preset" -j "$jobs" "${exclude[@]}" || status=$?
 WINEPREFIX=$PWD/build/$preset/wineprefix wineserver -k 2>/dev/null || true
 lap "tests under Wine"
 
-# Each test program is one CTest test here; its own summary counts its tests.
+# Each test program is one CTest test here; its own summary, in the full
+# output that CTest keeps, counts its tests.
+log=build/$preset/Testing/Temporary/LastTest.log
 count() {
   sed -n "s/^.*\\[  $1 *\\] \\([0-9]*\\) tests\\?[.,].*\$/\\1/p" "$log" | awk '{ n += $1 } END { print n + 0 }'
 }
