@@ -109,6 +109,8 @@ int run_saori(const std::string& path, const std::vector<std::string>& arguments
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Answers are printed exactly as they came, CR LF line ends included.
+    platform::binary_standard_output();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "--saori") {
         if (args.size() < 2) {

@@ -91,6 +91,11 @@ bool remove_file(const std::string& path);
 // returned, 0 at the end of the file or on a read error.  size must be >= 2.
 std::size_t read_text_piece(char* buffer, std::size_t size, std::FILE* file);
 
+// Makes standard output binary, so that every byte written goes out as it
+// is (on Windows the runtime would write each LF as CR LF); nothing to do
+// elsewhere.  For a program that prints protocol texts exactly as they came.
+void binary_standard_output();
+
 // ---- time ------------------------------------------------------------------
 
 // Local time of a calendar time; false when the runtime gives none (for an

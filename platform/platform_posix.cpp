@@ -72,6 +72,8 @@ void library_close(library_handle library) {
 
 std::string library_error() { return last_library_error; }
 
+void binary_standard_output() {}
+
 bool local_time(std::time_t when, std::tm* out) { return ::localtime_r(&when, out) != nullptr; }
 
 void sleep_seconds(unsigned long seconds) {

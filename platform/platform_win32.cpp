@@ -1,5 +1,7 @@
 // Win32 side of the platform layer: GlobalAlloc memory, LoadLibraryA
 // and the runtime's text mode.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstring>
@@ -50,6 +52,11 @@ void library_close(library_handle library) {
 std::string library_error() {
     return last_library_error == 0 ? std::string()
                                    : "error " + std::to_string(last_library_error);
+}
+
+void binary_standard_output() {
+    std::fflush(stdout);
+    ::_setmode(::_fileno(stdout), _O_BINARY);
 }
 
 bool local_time(std::time_t when, std::tm* out) {

@@ -61,7 +61,10 @@ class ConsoleProgram : public testing::Test {
     // The sample host list and client folders, copied into the working
     // directory.
     void copy_examples() {
-        fs::copy(fs::path(CONSOLE_EXAMPLES), fs::path(dir.path()), fs::copy_options::recursive);
+        // The target is named without its trailing separator: the mingw
+        // runtime copies nothing into a folder named with one.
+        fs::copy(fs::path(CONSOLE_EXAMPLES), fs::path(dir.path()).parent_path(),
+                 fs::copy_options::recursive);
     }
     void make_client(const std::string& folder, const std::string& state_line) {
         fs::create_directories(dir.file(folder));

@@ -12,6 +12,9 @@ namespace {
 // waits: a sender still connected when it runs out has not kept its bound.
 constexpr int kWaitSeconds = 20;
 
+// How much a listener that hangs up early reads before it goes.
+constexpr std::size_t kHangUpAfterBytes = 64 * 1024;
+
 }  // namespace
 
 SstpListener::SstpListener(std::uint16_t port) {
@@ -47,8 +50,14 @@ void SstpListener::run(Mode mode, std::size_t expected, const std::string& reply
         // Reading what has come lets the close go out as an orderly one, so
         // that the sender's next bytes meet a connection its peer has left:
         // the case in which a send would raise SIGPIPE.
+        // It stops after a bounded amount, so that a listener that keeps up
+        // with the sender still hangs up long before the text is out.
+        std::size_t drained = 0;
         long n = platform::tcp_recv(peer, buffer, sizeof buffer, kWaitSeconds);
-        while (n > 0) n = platform::tcp_recv(peer, buffer, sizeof buffer, 0);
+        while (n > 0 && drained < kHangUpAfterBytes) {
+            drained += static_cast<std::size_t>(n);
+            n = platform::tcp_recv(peer, buffer, sizeof buffer, 0);
+        }
     } else {
         while (received_.size() < expected) {
             long n = platform::tcp_recv(peer, buffer, sizeof buffer, kWaitSeconds);

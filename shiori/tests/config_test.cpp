@@ -164,7 +164,7 @@ TEST(FindIni, NeitherFileIsReportedOnStdoutAndTheLog) {
     EXPECT_EQ(config.dict_count(), 0u);
     shiori::shiori_log.set_enabled(0);
     shiori::shiori_log.set_mode(shiori::logcode::STATIC);
-    const std::string log = testsupport::read_file(ghost.file("log.txt"));
+    const std::string log = testsupport::read_text_file(ghost.file("log.txt"));
     EXPECT_EQ(log.substr(log.size() - sizeof kNoConfig + 1), kNoConfig);
 }
 

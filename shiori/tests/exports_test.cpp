@@ -38,7 +38,7 @@ protected:
         testsupport::StdoutCapture capture;
         EXPECT_EQ(library_.unload(), 1);
     }
-    std::string log_file() const { return testsupport::read_file(ghost_.file("vetrel_log.txt")); }
+    std::string log_file() const { return testsupport::read_text_file(ghost_.file("vetrel_log.txt")); }
 
     testsupport::TempDir ghost_;
     host::LibraryClient library_;

@@ -42,7 +42,7 @@ class FreshLibrary : public testing::Test {
         shiori::shiori_log.open(ghost_.path(), "log.txt");
         testsupport::write_file(ghost_.file("log.txt"), "");
     }
-    std::string log_text() const { return testsupport::read_file(ghost_.file("log.txt")); }
+    std::string log_text() const { return testsupport::read_text_file(ghost_.file("log.txt")); }
     void configure(const std::string& key, const std::string& value) {
         shiori::configuration.set(key, value);
     }

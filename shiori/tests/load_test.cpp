@@ -29,7 +29,7 @@ protected:
         EXPECT_EQ(shiori::shiori_unload(), 1);
         return capture.take();
     }
-    std::string log_file() const { return testsupport::read_file(ghost_.file("vetrel_log.txt")); }
+    std::string log_file() const { return testsupport::read_text_file(ghost_.file("vetrel_log.txt")); }
 };
 
 const char kLoadPasses[] =

@@ -9,6 +9,7 @@ namespace {
 
 using shiori::logcode;
 using testsupport::read_file;
+using testsupport::read_text_file;
 
 const char kFile[] = "log.txt";
 
@@ -29,7 +30,7 @@ protected:
     // The file as it stands after the log has let it go.
     std::string closed_contents() {
         log_.close();
-        return read_file(path());
+        return read_text_file(path());
     }
 
     testsupport::TempDir dir_;
@@ -46,7 +47,7 @@ TEST_F(Logcode, StaticStartLinesThenMessages) {
 TEST_F(Logcode, DynamicStartLinesAreOnDiskAtOnce) {
     set_up_log(logcode::DYNAMIC, 0);
     EXPECT_EQ(log_.write("one\n", 0), 1);
-    EXPECT_EQ(read_file(path()), start_lines("DYNAMIC", 0) + "one\n");
+    EXPECT_EQ(read_text_file(path()), start_lines("DYNAMIC", 0) + "one\n");
 }
 
 TEST_F(Logcode, AppendsToAnExistingFile) {
@@ -84,7 +85,7 @@ TEST_P(LogcodeLevel, ComparesUnsigned) {
     const std::uint32_t levels[] = {0, 1, 2, 10, 0xFFFFFFFFu};
     const char letters[] = "abcde";
     for (int i = 0; i < 5; ++i) log_.write(std::string(1, letters[i]), levels[i]);
-    EXPECT_EQ(read_file(path()), GetParam().written);
+    EXPECT_EQ(read_text_file(path()), GetParam().written);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LogcodeLevel,
@@ -99,7 +100,7 @@ TEST_F(Logcode, DynamicOpensTheFileForEveryMessage) {
     set_up_log(logcode::DYNAMIC, 0);
     ASSERT_TRUE(platform::remove_file(path()));
     log_.write("again\n", 0);
-    EXPECT_EQ(read_file(path()), "again\n");
+    EXPECT_EQ(read_text_file(path()), "again\n");
 }
 
 TEST_F(Logcode, StaticKeepsItsFileOpen) {
@@ -119,31 +120,31 @@ TEST_F(Logcode, StaticDropsMessagesAfterClose) {
     log_.close();
     log_.write("dropped\n", 0);
     log_.close();
-    EXPECT_EQ(read_file(path()), start_lines("STATIC", 0) + "kept\n");
+    EXPECT_EQ(read_text_file(path()), start_lines("STATIC", 0) + "kept\n");
 }
 
 TEST_F(Logcode, SecondOpenClosesTheFirstFile) {
     set_up_log(logcode::STATIC, 0);
     log_.open(dir_.path(), "second.txt");
     // Closed, so its start lines have reached the disk.
-    EXPECT_EQ(read_file(path()), start_lines("STATIC", 0));
+    EXPECT_EQ(read_text_file(path()), start_lines("STATIC", 0));
     log_.write("new\n", 0);
     log_.close();
-    EXPECT_EQ(read_file(dir_.file("second.txt")), start_lines("STATIC", 0) + "new\n");
+    EXPECT_EQ(read_text_file(dir_.file("second.txt")), start_lines("STATIC", 0) + "new\n");
 }
 
 TEST_F(Logcode, SwitchingToDynamicStillClosesTheKeptFile) {
     set_up_log(logcode::STATIC, 0);
     log_.set_mode(logcode::DYNAMIC);
     log_.close();
-    EXPECT_EQ(read_file(path()), start_lines("STATIC", 0));
+    EXPECT_EQ(read_text_file(path()), start_lines("STATIC", 0));
 }
 
 TEST_F(Logcode, MessageEndsAtNul) {
     set_up_log(logcode::DYNAMIC, 0);
     ASSERT_TRUE(platform::remove_file(path()));
     log_.write(testsupport::bytes("GET\0 hidden"), 0);
-    EXPECT_EQ(read_file(path()), "GET");
+    EXPECT_EQ(read_text_file(path()), "GET");
 }
 
 TEST_F(Logcode, CrLfTextGetsTheRuntimesLineEnds) {
@@ -175,7 +176,7 @@ TEST_F(Logcode, RequestDump) {
     request.set_reference("b", 1);
     log_.write_request_dump("refs", request, 1);
     log_.write_request_dump("filtered", request, 2);
-    EXPECT_EQ(read_file(path()),
+    EXPECT_EQ(read_text_file(path()),
               "-- title --\nEvent: OnBoot\n"
               "-- refs --\nEvent: OnBoot\nReference0: a\nReference1: b\n");
 }
