@@ -15,7 +15,8 @@ namespace script {
 
 namespace {
 
-// "#== Error ==#\n 引数は配列のポインタでなければならない。\n\n" (the argument must be an array pointer)
+// "#== Error ==#\n 引数は配列のポインタでなければならない。\n\n" (the argument must be an array
+// pointer)
 const char kNotAnArray[] =
     "#== Error ==#\n "
     "\x88\xf8\x90\x94\x82\xcd\x94\x7a\x97\xf1\x82\xcc\x83\x7c\x83\x43\x83\x93\x83\x5e\x82\xc5\x82"
@@ -36,7 +37,7 @@ const char kFailureText[] = "\"SAORI DLL failure.\"";
 
 // The status of the call and the array it fills.
 class SaoriArray {
-public:
+  public:
     SaoriArray(Machine& m, std::int32_t array, std::int32_t count)
         : m_(m), array_(array), count_(std::min(count, Symbol::kMaxStrdimIndex + 1)) {}
 
@@ -77,7 +78,7 @@ public:
         }
     }
 
-private:
+  private:
     void take_line(kit::TextSource& answer, std::int32_t element) {
         std::string value;
         kit::get_token(value, answer, kit::TOKEN_SAORI_LINE);
@@ -102,9 +103,8 @@ int vetrel_sccom_saoricall(Machine& m, std::int32_t& sp) {
     --sp;
     const std::string alias = m.vetrel_script_getstackstring(sp);
     report(m.log,
-           "dllname: " + alias + "\nsaori_argv: " + std::to_string(count) +
-               "\nsaori_argc: " + std::to_string(array) + "\nsaori_argcp: " +
-               std::to_string(index) + "\n",
+           "dllname: " + alias + "\nsaori_argv: " + std::to_string(count) + "\nsaori_argc: " +
+               std::to_string(array) + "\nsaori_argcp: " + std::to_string(index) + "\n",
            10);
     SaoriArray elements(m, array, count);
     m.log.write("tes: " + elements.get(0) + "\n", 10);

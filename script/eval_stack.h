@@ -33,7 +33,7 @@ struct Slot {
 };
 
 class EvalStack {
-public:
+  public:
     static constexpr std::int32_t kSlots = 5000;
     // What a slot outside the stack reads as: an untyped reference to the
     // symbol number -1, which no symbol has.
@@ -48,7 +48,7 @@ public:
         if (holds(index)) slots_[static_cast<std::size_t>(index)] = Slot{value, tag};
     }
 
-private:
+  private:
     std::array<Slot, kSlots> slots_{};
 };
 

@@ -97,31 +97,81 @@ void Machine::step(std::int32_t& pc, std::int32_t& sp) {
         case OP_MIN:
             stack.set(sp, wrap(-static_cast<std::int64_t>(stack_int(sp))), TAG_NUMBER);
             break;
-        case OP_EQ: pop_two(sp, a, b); stack.set(sp, a == b, TAG_NUMBER); break;
-        case OP_NEQ: pop_two(sp, a, b); stack.set(sp, a != b, TAG_NUMBER); break;
-        case OP_GT: pop_two(sp, a, b); stack.set(sp, a > b, TAG_NUMBER); break;
-        case OP_GE: pop_two(sp, a, b); stack.set(sp, a >= b, TAG_NUMBER); break;
-        case OP_LS: pop_two(sp, a, b); stack.set(sp, a < b, TAG_NUMBER); break;
-        case OP_LE: pop_two(sp, a, b); stack.set(sp, a <= b, TAG_NUMBER); break;
-        case OP_ADD: vetrel_sccom_add(*this, sp); break;
-        case OP_AND: vetrel_sccom_and(*this, sp); break;
-        case OP_OR: vetrel_sccom_or(*this, sp); break;
-        case OP_ANDC: vetrel_sccom_andc(*this, sp); break;
-        case OP_ORC: vetrel_sccom_orc(*this, sp); break;
+        case OP_EQ:
+            pop_two(sp, a, b);
+            stack.set(sp, a == b, TAG_NUMBER);
+            break;
+        case OP_NEQ:
+            pop_two(sp, a, b);
+            stack.set(sp, a != b, TAG_NUMBER);
+            break;
+        case OP_GT:
+            pop_two(sp, a, b);
+            stack.set(sp, a > b, TAG_NUMBER);
+            break;
+        case OP_GE:
+            pop_two(sp, a, b);
+            stack.set(sp, a >= b, TAG_NUMBER);
+            break;
+        case OP_LS:
+            pop_two(sp, a, b);
+            stack.set(sp, a < b, TAG_NUMBER);
+            break;
+        case OP_LE:
+            pop_two(sp, a, b);
+            stack.set(sp, a <= b, TAG_NUMBER);
+            break;
+        case OP_ADD:
+            vetrel_sccom_add(*this, sp);
+            break;
+        case OP_AND:
+            vetrel_sccom_and(*this, sp);
+            break;
+        case OP_OR:
+            vetrel_sccom_or(*this, sp);
+            break;
+        case OP_ANDC:
+            vetrel_sccom_andc(*this, sp);
+            break;
+        case OP_ORC:
+            vetrel_sccom_orc(*this, sp);
+            break;
         case OP_STRCPY:
             if (vetrel_sccom_strcpy(*this, sp) == 0) std::printf(kStrcpyNotDestination, pc);
             break;
-        case OP_STRCAT: vetrel_sccom_strcat(*this, sp); break;
-        case OP_STRCMP: vetrel_sccom_strcmp(*this, sp); break;
-        case OP_ATOI: vetrel_sccom_atoi(*this, sp); break;
-        case OP_ITOA: vetrel_sccom_itoa(*this, sp); break;
-        case OP_DATE: vetrel_sccom_date(*this, sp); break;
-        case OP_SSTPSEND: vetrel_sccom_sstpsend(*this, sp); break;
-        case OP_SAVE: vetrel_sccom_save(*this, sp); break;
-        case OP_LOAD: vetrel_sccom_load(*this, sp); break;
-        case OP_GET_INITFILEDATA: vetrel_sccom_get_initfiledata(*this, sp); break;
-        case OP_RAND: vetrel_sccom_rand(*this, sp); break;
-        case OP_SAORICALL: vetrel_sccom_saoricall(*this, sp); break;
+        case OP_STRCAT:
+            vetrel_sccom_strcat(*this, sp);
+            break;
+        case OP_STRCMP:
+            vetrel_sccom_strcmp(*this, sp);
+            break;
+        case OP_ATOI:
+            vetrel_sccom_atoi(*this, sp);
+            break;
+        case OP_ITOA:
+            vetrel_sccom_itoa(*this, sp);
+            break;
+        case OP_DATE:
+            vetrel_sccom_date(*this, sp);
+            break;
+        case OP_SSTPSEND:
+            vetrel_sccom_sstpsend(*this, sp);
+            break;
+        case OP_SAVE:
+            vetrel_sccom_save(*this, sp);
+            break;
+        case OP_LOAD:
+            vetrel_sccom_load(*this, sp);
+            break;
+        case OP_GET_INITFILEDATA:
+            vetrel_sccom_get_initfiledata(*this, sp);
+            break;
+        case OP_RAND:
+            vetrel_sccom_rand(*this, sp);
+            break;
+        case OP_SAORICALL:
+            vetrel_sccom_saoricall(*this, sp);
+            break;
         default:
             // OP_LBL, and numbers that are no instruction: nothing.
             break;

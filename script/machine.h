@@ -40,17 +40,21 @@ namespace script {
 
 // What the commands reach outside the stack and the symbol table.
 struct Surroundings {
-    shiori::logcode& log;             // the script log
-    Saori_call& saori;                // the SAORI table
-    const shiori::ini_data& config;   // the ghost's configuration
-    const shiori::dic_file& base;     // the ghost directory
+    shiori::logcode& log;            // the script log
+    Saori_call& saori;               // the SAORI table
+    const shiori::ini_data& config;  // the ghost's configuration
+    const shiori::dic_file& base;    // the ghost directory
 };
 
 class Machine {
-public:
+  public:
     Machine(Symbol& symbols, const Code& code, const Surroundings& around)
-        : symbols(symbols), code(code), log(around.log), saori(around.saori),
-          config(around.config), base(around.base) {}
+        : symbols(symbols),
+          code(code),
+          log(around.log),
+          saori(around.saori),
+          config(around.config),
+          base(around.base) {}
 
     // Runs the code array once.  1.
     int exec_code();
@@ -85,7 +89,7 @@ public:
     const shiori::ini_data& config;
     const shiori::dic_file& base;
 
-private:
+  private:
     // Executes the instruction at pc; may move pc (jumps) and sp.
     void step(std::int32_t& pc, std::int32_t& sp);
     // Where a jump at pc to target leaves the program counter.

@@ -66,7 +66,8 @@ int Saori_module::request(std::string& text) {
     platform::memory_handle answer = request_entry(block, &length);
     text.clear();
     if (answer != nullptr) {
-        if (length > 0) text.assign(static_cast<const char*>(answer), static_cast<std::size_t>(length));
+        if (length > 0)
+            text.assign(static_cast<const char*>(answer), static_cast<std::size_t>(length));
         platform::block_free(answer);
     }
     return 1;

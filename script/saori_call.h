@@ -51,7 +51,7 @@ enum SaoriLoadMode : std::int32_t {
 // are released by unload() only, never while the SHIORI library itself is
 // being detached.
 class Saori_module {
-public:
+  public:
     // Opens base_directory + dll_path and calls its load with the library's
     // own folder (the path up to its last separator).  A separator is put
     // after the base directory when it has none; an empty base directory is
@@ -70,7 +70,7 @@ public:
     int unload();
     bool mapped() const { return module != nullptr; }
 
-private:
+  private:
     using load_fn = platform::boundary_length(PLATFORM_CDECL*)(platform::memory_handle,
                                                                platform::boundary_length);
     using unload_fn = platform::boundary_length(PLATFORM_CDECL*)();
@@ -96,7 +96,7 @@ struct Saori_Data {
 };
 
 class Saori_call {
-public:
+  public:
     // The log receives the caller's errors and traces; it must outlive the
     // caller.
     explicit Saori_call(shiori::logcode& log) : log_(log) {}
@@ -115,7 +115,7 @@ public:
 
     const std::map<std::string, Saori_Data>& entries() const { return table; }
 
-private:
+  private:
     std::map<std::string, Saori_Data> table;
     std::string base_directory;
     shiori::logcode& log_;

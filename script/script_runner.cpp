@@ -22,7 +22,8 @@ const char kCopyFile[] = "script_tmp.vtl";
 const std::int32_t kNodes = 1000;
 
 // "スクリプトファイル " (script file) and " が開けません" (cannot be opened)
-const char kScriptFile[] = "\x83\x58\x83\x4e\x83\x8a\x83\x76\x83\x67\x83\x74\x83\x40\x83\x43\x83\x8b ";
+const char kScriptFile[] =
+    "\x83\x58\x83\x4e\x83\x8a\x83\x76\x83\x67\x83\x74\x83\x40\x83\x43\x83\x8b ";
 const char kCannotOpen[] = " \x82\xaa\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1";
 
 const char kRequestEvent[] = "System.Request.Event";

@@ -1,10 +1,9 @@
-#include "script/save_file.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <filesystem>
 
+#include "script/save_file.h"
 #include "script/tests/machine_fixture.h"
 #include "shiori/scramble.h"
 
@@ -20,7 +19,7 @@ const std::string kCannotLoad = "#== Error ==#\n Datafile can not open.\n\n";
 // A script that saves its variables when mode is 1 and loads them when mode
 // is 2, run with the values a test gives it.
 class SaveFile : public MachineFixture {
-protected:
+  protected:
     void SetUp() override {
         configure("");
         run("int mode; int count; char name; char list[];"
@@ -123,10 +122,10 @@ struct LineCase {
     const char* label;
     friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.label; }
     std::string line;
-    std::string name;      // the symbol the line reaches ("" when none may appear)
-    std::int32_t type;     // its type afterwards
-    std::int32_t value;    // its integer value
-    std::string text;      // its string value, or element 1 of an array
+    std::string name;    // the symbol the line reaches ("" when none may appear)
+    std::int32_t type;   // its type afterwards
+    std::int32_t value;  // its integer value
+    std::string text;    // its string value, or element 1 of an array
 };
 
 class SaveLine : public testing::TestWithParam<LineCase> {};
@@ -157,22 +156,22 @@ TEST_P(SaveLine, Loads) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, SaveLine,
-    testing::Values(
-        LineCase{"int_with_trailing_letters", "INT : count : 12abc\n", "count", 1, 12, ""},
-        LineCase{"int_without_value", "INT : count", "count", 1, 0, ""},
-        LineCase{"int_into_a_string_variable_keeps_its_type", "INT : declared : 7\n", "declared",
-                 2, 7, "before"},
-        LineCase{"char", "CHAR : s : \"a\\\"b\"\n", "s", 2, 0, "a\"b"},
-        LineCase{"escaped_backslash_n_reads_as_line_feed", "CHAR : s : \"a\\\\nb\"\n", "s", 2, 0,
-                 "a\nb"},
-        LineCase{"chardim_skips_empty_elements", "CHARDIM : l : 3 : \"\" : \"y\" : \"z\"\n", "l",
-                 6, 0, "y"},
-        LineCase{"system_symbol_is_set", "CHAR : System.UserEvent : \"OnX\"\n",
-                 "System.UserEvent", 2, 0, "OnX"},
-        LineCase{"unknown_kind", "REAL : x : 1\n", "", 0, 0, ""},
-        LineCase{"kind_is_case_sensitive", "int : x : 1\n", "", 0, 0, ""},
-        LineCase{"comment", "# INT : x : 1\n", "", 0, 0, ""},
-        LineCase{"empty_line", "\n", "", 0, 0, ""}));
+    testing::Values(LineCase{"int_with_trailing_letters", "INT : count : 12abc\n", "count", 1, 12,
+                             ""},
+                    LineCase{"int_without_value", "INT : count", "count", 1, 0, ""},
+                    LineCase{"int_into_a_string_variable_keeps_its_type", "INT : declared : 7\n",
+                             "declared", 2, 7, "before"},
+                    LineCase{"char", "CHAR : s : \"a\\\"b\"\n", "s", 2, 0, "a\"b"},
+                    LineCase{"escaped_backslash_n_reads_as_line_feed", "CHAR : s : \"a\\\\nb\"\n",
+                             "s", 2, 0, "a\nb"},
+                    LineCase{"chardim_skips_empty_elements",
+                             "CHARDIM : l : 3 : \"\" : \"y\" : \"z\"\n", "l", 6, 0, "y"},
+                    LineCase{"system_symbol_is_set", "CHAR : System.UserEvent : \"OnX\"\n",
+                             "System.UserEvent", 2, 0, "OnX"},
+                    LineCase{"unknown_kind", "REAL : x : 1\n", "", 0, 0, ""},
+                    LineCase{"kind_is_case_sensitive", "int : x : 1\n", "", 0, 0, ""},
+                    LineCase{"comment", "# INT : x : 1\n", "", 0, 0, ""},
+                    LineCase{"empty_line", "\n", "", 0, 0, ""}));
 
 TEST(SaveLineLimits, HugeCountStopsAtTheEndOfTheLine) {
     script::Symbol symbols;
@@ -210,8 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NameCase{"plain", "save.txt", true},
                     NameCase{"subfolder", "data\\save.txt", true},
                     NameCase{"dots_in_a_name", "a..b.txt", true},
-                    NameCase{"single_dot_part", ".\\save.txt", true},
-                    NameCase{"empty", "", false},
+                    NameCase{"single_dot_part", ".\\save.txt", true}, NameCase{"empty", "", false},
                     NameCase{"parent", "..\\save.txt", false},
                     NameCase{"parent_with_slash", "../save.txt", false},
                     NameCase{"parent_at_the_end", "data/..", false},
@@ -244,8 +242,7 @@ TEST_P(UnsafeName, IsNeitherSavedNorLoaded) {
     EXPECT_NE(log.find(kCannotLoad), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, UnsafeName,
-                         testing::Values("../outside.txt", "..\\\\outside.txt"));
+INSTANTIATE_TEST_SUITE_P(Names, UnsafeName, testing::Values("../outside.txt", "..\\\\outside.txt"));
 
 TEST_F(MachineFixture, SaveIntoASubfolderOfTheGhost) {
     configure("");
@@ -271,14 +268,14 @@ TEST_P(InitFileData, Reads) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, InitFileData,
-    testing::Values(
-        SettingCase{"value", "strcpy(d, get_initfiledata(\"greeting\"));", "hello"},
-        SettingCase{"missing_key", "strcpy(d, \"x\"); strcpy(d, get_initfiledata(\"nothing\"));",
-                    ""},
-        SettingCase{"value_naming_a_string_variable",
-                    "strcpy(d, get_initfiledata(\"who\"));", "current"},
-        SettingCase{"key_from_an_element",
-                    "char k[]; strcpy(k[1], \"greeting\"); strcpy(d, get_initfiledata(k[1]));",
-                    "hello"}));
+    testing::Values(SettingCase{"value", "strcpy(d, get_initfiledata(\"greeting\"));", "hello"},
+                    SettingCase{"missing_key",
+                                "strcpy(d, \"x\"); strcpy(d, get_initfiledata(\"nothing\"));", ""},
+                    SettingCase{"value_naming_a_string_variable",
+                                "strcpy(d, get_initfiledata(\"who\"));", "current"},
+                    SettingCase{
+                        "key_from_an_element",
+                        "char k[]; strcpy(k[1], \"greeting\"); strcpy(d, get_initfiledata(k[1]));",
+                        "hello"}));
 
 }  // namespace

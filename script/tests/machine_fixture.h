@@ -16,7 +16,7 @@
 namespace scripttest {
 
 class MachineFixture : public CompileFixture {
-protected:
+  protected:
     // Writes vetrel.ini and reads it as the ghost's configuration.
     void configure(const std::string& ini) {
         testsupport::write_file(dir.file("vetrel.ini"), ini);

@@ -42,8 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"multiplication_keeps_low_bits", "x = 65537 * 65537;", 131073},
         ValueCase{"negation_of_smallest_wraps", "m = 0 - 2147483647 - 1; x = -m;", INT_MIN},
         ValueCase{"precedence", "x = 2 + 3 * 4 - 6 / 2;", 11},
-        ValueCase{"bitwise_and", "x = 7 & 12;", 4},
-        ValueCase{"bitwise_or", "x = 5 | 2;", 7},
+        ValueCase{"bitwise_and", "x = 7 & 12;", 4}, ValueCase{"bitwise_or", "x = 5 | 2;", 7},
         ValueCase{"untyped_variable_reads_its_integer", "a = 5; x = a + 1;", 6},
         ValueCase{"string_variable_reads_its_integer", "char s; s = 4; x = s * 2;", 8},
         ValueCase{"string_array_reads_zero", "t = 5; x = t + 1; char t[];", 1}));
@@ -63,10 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"not_equal", "if (3 != 2) x = 1; else x = 2;", 1},
         ValueCase{"and_then_or_groups_right", "if (1 == 1 && 2 == 3 || 4 == 4) x = 1; else x = 2;",
                   1},
-        ValueCase{"nested_if_else", "a = 1; b = 2; if (a == 1) if (b == 1) x = 1; else x = 2;",
-                  2},
-        ValueCase{"strcmp_in_condition", "if (strcmp(\"a\", \"b\") == -1) x = 1; else x = 2;",
-                  1}));
+        ValueCase{"nested_if_else", "a = 1; b = 2; if (a == 1) if (b == 1) x = 1; else x = 2;", 2},
+        ValueCase{"strcmp_in_condition", "if (strcmp(\"a\", \"b\") == -1) x = 1; else x = 2;", 1}));
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, ScriptValue,
@@ -80,8 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"atoi_without_digits", "x = atoi(\"abc\");", 0},
         ValueCase{"atoi_of_a_string_variable", "char s; strcpy(s, \"17\"); x = atoi(s);", 17},
         ValueCase{"atoi_of_an_element", "char a[]; strcpy(a[1], \"9\"); x = atoi(a[1]) + 1;", 10},
-        ValueCase{"rand_of_one", "x = rand(1);", 0},
-        ValueCase{"rand_of_zero", "x = rand(0);", 0},
+        ValueCase{"rand_of_one", "x = rand(1);", 0}, ValueCase{"rand_of_zero", "x = rand(0);", 0},
         ValueCase{"date_of_an_unknown_word", "x = 7; x = date(\"%Year\");", 0}));
 
 TEST_F(MachineFixture, EmptyCodeRunsSilently) {
@@ -198,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnderflowCase{"constant_naming_an_array_as_source", "char s[]; char d; strcpy(d, \"s\");"},
         UnderflowCase{"strcat_into_a_late_array", "strcat(s, \"x\"); char s[];"},
         UnderflowCase{"saoricall_with_a_variable_for_the_array", "saoricall(\"a\", 2, z);"},
-        UnderflowCase{"sstpsend_of_late_arrays", "sstpsend(a, b, c); char a[]; char b[]; char c[];"},
+        UnderflowCase{"sstpsend_of_late_arrays",
+                      "sstpsend(a, b, c); char a[]; char b[]; char c[];"},
         UnderflowCase{"strcmp_of_late_arrays", "x = strcmp(a, b); char a[]; char b[];"}));
 
 TEST_F(MachineFixture, StackIntByTag) {
@@ -236,14 +233,14 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"constant_naming_a_string_variable_reads_its_value",
                  "char v; strcpy(v, \"hello\"); strcpy(d, \"v\");", "hello"},
         TextCase{"element", "char a[]; strcpy(a[2], \"x\"); strcpy(d, a[2]);", "x"},
-        TextCase{"element_beyond_the_array_is_empty", "char a[]; strcpy(d, \"z\"); strcpy(d, a[4]);",
-                 ""},
+        TextCase{"element_beyond_the_array_is_empty",
+                 "char a[]; strcpy(d, \"z\"); strcpy(d, a[4]);", ""},
         TextCase{"text_ends_at_its_first_nul", testsupport::bytes("strcpy(d, \"ab\0cd\");"), "ab"},
         TextCase{"itoa_text", "strcpy(d, itoa(-7));", "-7"},
         TextCase{"itoa_of_an_expression", "strcpy(d, itoa(6 * 7));", "42"},
         TextCase{"strcat", "strcpy(d, \"ab\"); strcat(d, \"cd\");", "abcd"},
-        TextCase{"strcat_from_an_element", "char a[]; strcpy(a[0], \"x\"); strcpy(d, \"w\"); strcat(d, a[0]);",
-                 "wx"}));
+        TextCase{"strcat_from_an_element",
+                 "char a[]; strcpy(a[0], \"x\"); strcpy(d, \"w\"); strcat(d, a[0]);", "wx"}));
 
 TEST_F(MachineFixture, StrcpyIntoElementBeyondTheEndGrowsTheArray) {
     run("char a[]; strcpy(a[3], \"x\");");
@@ -261,7 +258,8 @@ TEST_F(MachineFixture, StrcpyIntoBareArrayNameIsReportedAndStoresNothing) {
 // A string array index of two thousand million would take more memory than
 // the host has: elements beyond the limit are refused.
 TEST_F(MachineFixture, StrcpyFarBeyondTheLimitStoresNothing) {
-    run("char a[]; strcpy(a[2000000000], \"x\"); strcpy(a[65535], \"y\"); strcpy(a[65536], \"z\");");
+    run("char a[]; strcpy(a[2000000000], \"x\"); strcpy(a[65535], \"y\"); strcpy(a[65536], "
+        "\"z\");");
     EXPECT_EQ(size_of("a"), 65536);
     EXPECT_EQ(element("a", 65535), "y");
     EXPECT_NE(output.find(std::string("PC    3 : ") + kStrcpyMessage), std::string::npos) << output;

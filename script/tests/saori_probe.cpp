@@ -39,7 +39,7 @@ void write(const std::string& name, const std::string& bytes, const char* mode) 
 }  // namespace
 
 LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL load(platform::memory_handle block,
-                                                            platform::boundary_length length) {
+                                                             platform::boundary_length length) {
     folder = platform::take_block(block, length);
     write("probe_log.txt", "load [" + folder + "]\n", "ab");
     if (exists("probe_load_result.txt")) return kit::to_long(read_all("probe_load_result.txt"));
@@ -52,7 +52,7 @@ LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL unload() {
 }
 
 LIBRARY_EXPORT platform::memory_handle PLATFORM_CDECL request(platform::memory_handle block,
-                                                             platform::boundary_length* length) {
+                                                              platform::boundary_length* length) {
     const std::string text = platform::take_block(block, length != nullptr ? *length : 0);
     write("probe_log.txt", "request\n", "ab");
     write("probe_request.txt", text, "wb");

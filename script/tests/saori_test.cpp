@@ -1,10 +1,9 @@
-#include "script/saori_call.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <vector>
 
+#include "script/saori_call.h"
 #include "script/tests/machine_fixture.h"
 
 namespace {
@@ -28,7 +27,7 @@ const std::string kTail = "Sender: vetrel\r\nCharset: Shift_JIS\r\n\r\n";
 
 // The ghost folder of MachineFixture with the probe plug-in in it.
 class SaoriFixture : public scripttest::MachineFixture {
-protected:
+  protected:
     // Copies the probe plug-in into the ghost folder (or a subfolder) under
     // the name given, with the platform's suffix.
     void install_probe(const std::string& name) {
@@ -110,16 +109,22 @@ INSTANTIATE_TEST_SUITE_P(
                    200,
                    {"5", "a", "b", "x3"}},
         AnswerCase{"values_without_result_are_not_read",
-                   "SAORI/1.0 200 OK\r\nValue0: a\r\nValue1: b\r\n\r\n", 200, {"", "", "x2", "x3"}},
+                   "SAORI/1.0 200 OK\r\nValue0: a\r\nValue1: b\r\n\r\n",
+                   200,
+                   {"", "", "x2", "x3"}},
         AnswerCase{"values_read_in_order_only",
-                   "SAORI/1.0 200 OK\r\nResult: r\r\nValue1: b\r\nValue0: a\r\n\r\n", 200,
+                   "SAORI/1.0 200 OK\r\nResult: r\r\nValue1: b\r\nValue0: a\r\n\r\n",
+                   200,
                    {"r", "a", "x2", "x3"}},
-        AnswerCase{"status_without_digits", "SAORI/1.0 OK\r\nResult: 1\r\n\r\n", 0,
-                   {"1", "", "x2", "x3"}},
+        AnswerCase{
+            "status_without_digits", "SAORI/1.0 OK\r\nResult: 1\r\n\r\n", 0, {"1", "", "x2", "x3"}},
         AnswerCase{"result_with_blanks_and_double_bytes",
-                   "SAORI/1.0 200 OK\r\nResult:   \x82\xa0 b  \r\n\r\n", 200,
+                   "SAORI/1.0 200 OK\r\nResult:   \x82\xa0 b  \r\n\r\n",
+                   200,
                    {"\x82\xa0 b", "", "x2", "x3"}},
-        AnswerCase{"not_saori", "HTTP/1.0 200 OK\r\nResult: 5\r\n\r\n", 0,
+        AnswerCase{"not_saori",
+                   "HTTP/1.0 200 OK\r\nResult: 5\r\n\r\n",
+                   0,
                    {kFailure, kFailure, "x2", "x3"}},
         AnswerCase{"null_answer", nullptr, 0, {kFailure, kFailure, "x2", "x3"}}));
 
@@ -258,19 +263,19 @@ TEST_P(SaoriTable, Setup) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, SaoriTable,
-    testing::Values(
-        TableCase{"modes", "saori : a.dll x loadoncall\nSAORI : b.dll y noresident\n",
-                  "x:\ta.dll:\t1\n0\ny:\tb.dll:\t2\n0\n"},
-        TableCase{"mode_words_are_case_sensitive", "saori : a.dll x LoadOnCall\n",
-                  "x:\ta.dll:\t0\n0\n"},
-        TableCase{"first_line_of_an_alias_wins",
-                  "saori : a.dll x noresident\nsaori : b.dll x loadoncall\n",
-                  "x:\ta.dll:\t2\n0\n"},
-        TableCase{"missing_alias_and_mode", "saori : a.dll\n", ":\ta.dll:\t0\n0\n"},
-        TableCase{"tabs_do_not_separate", "saori : a.dll\tx\tloadoncall\n",
-                  ":\ta.dll\tx\tloadoncall:\t0\n0\n"},
-        TableCase{"aliases_in_byte_order", "saori : b.dll b noresident\nsaori : a.dll a noresident\n",
-                  "a:\ta.dll:\t2\n0\nb:\tb.dll:\t2\n0\n"}));
+    testing::Values(TableCase{"modes", "saori : a.dll x loadoncall\nSAORI : b.dll y noresident\n",
+                              "x:\ta.dll:\t1\n0\ny:\tb.dll:\t2\n0\n"},
+                    TableCase{"mode_words_are_case_sensitive", "saori : a.dll x LoadOnCall\n",
+                              "x:\ta.dll:\t0\n0\n"},
+                    TableCase{"first_line_of_an_alias_wins",
+                              "saori : a.dll x noresident\nsaori : b.dll x loadoncall\n",
+                              "x:\ta.dll:\t2\n0\n"},
+                    TableCase{"missing_alias_and_mode", "saori : a.dll\n", ":\ta.dll:\t0\n0\n"},
+                    TableCase{"tabs_do_not_separate", "saori : a.dll\tx\tloadoncall\n",
+                              ":\ta.dll\tx\tloadoncall:\t0\n0\n"},
+                    TableCase{"aliases_in_byte_order",
+                              "saori : b.dll b noresident\nsaori : a.dll a noresident\n",
+                              "a:\ta.dll:\t2\n0\nb:\tb.dll:\t2\n0\n"}));
 
 // With no ghost folder the library is looked for in the current folder,
 // never along the system's search path.
