@@ -3,6 +3,8 @@
 // fresh folder (configuration, script, plug-ins).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "host/library_client.h"
 #include "platform/tests/test_support.h"
 #include "shiori/scramble.h"
@@ -137,6 +139,21 @@ TEST_F(Engine, MissingScriptIsReportedAndRequestsAreStillServed) {
         "\x83\x40\x83\x43\x83\x8b " +
         ghost_.file("none.vtl") + " \x82\xaa\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1\n\n";
     EXPECT_NE(file("script_log2.txt").find(error), std::string::npos) << file("script_log2.txt");
+}
+
+// A ghost folder where the plain copy cannot be written runs without its
+// script, and says why.
+TEST_F(Engine, CopyThatCannotBeWrittenIsReported) {
+    std::filesystem::create_directory(ghost_.file("script_tmp.vtl"));
+    load("script_log : on\nscript_logmode : dynamic\n", kRedirect);
+    EXPECT_EQ(send(shiori3("OnTest")), "SHIORI/3.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n");
+    const std::string log = file("script_log2.txt");
+    EXPECT_NE(log.find("#== ERROR ==#\n\x83\x58\x83\x4e\x83\x8a\x83\x76\x83\x67\x83\x74\x83\x40\x83"
+                       "\x43\x83\x8b " +
+                       ghost_.file("script_tmp.vtl")),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("#== Script Dump Code ==#"), std::string::npos);
 }
 
 TEST_F(Engine, ConfigurationValueChoosesTheEvent) {
