@@ -60,8 +60,11 @@ public:
     // the next open.  Always 1.
     int close();
 
-private:
+    // True when a message of this level would be written now, so that a
+    // caller can skip composing a long message that nobody will see.
     bool passes(std::uint32_t level) const;
+
+private:
 
     std::FILE* file_ = nullptr;
     std::string directory_;

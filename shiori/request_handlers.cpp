@@ -1,11 +1,22 @@
-// The handlers that answer from the dictionary.  Until the dictionary and the
-// sentence expansion exist they answer as an empty dictionary does: nothing
-// is found, status 204.
+// The handlers that answer from the dictionary: GET Sentence, GET Word and
+// GET String.
 #include <cstdio>
 
+#include "shiori/expand.h"
 #include "shiori/request.h"
+#include "shiori/shiori_load.h"
 
 namespace shiori {
+namespace {
+
+void print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+// Expands the whole Buffer of source into the Buffer of answer.
+void expand_whole(const s20_data& context, s20_data& answer, s20_data& source) {
+    expand_text(context, answer, source, ' ', 0);
+}
+
+}  // namespace
 
 void request::request_getsentence(s20_data& answer, s20_data query) {
     switch (query.get_command_version()) {
@@ -22,9 +33,16 @@ void request::request_getsentence(s20_data& answer, s20_data query) {
                 answer.set_command_version(22);
             } else {
                 answer.set_command_version(22);
-                // The dictionary chooses and expands a sentence for the
-                // event here; with none chosen the answer is 204.
-                answer.set_command_code(204);
+                std::string sentence;
+                if (dictionary.choose_event_answer(sentence, query) == 1) {
+                    sentence_command context;
+                    context.assign(query);
+                    query.set_buffer(std::move(sentence));
+                    expand_whole(context, answer, query);
+                    answer.set_command_code(answer.get_buffer().empty() ? 204 : 200);
+                } else {
+                    answer.set_command_code(204);
+                }
             }
             break;
         case 23:
@@ -35,16 +53,38 @@ void request::request_getsentence(s20_data& answer, s20_data query) {
     }
 }
 
-void request::request_getword(s20_data& answer, s20_data) {
-    // Answers a word of the entry "compatible." + Type once the dictionary
-    // exists.
-    answer.set_command_code(204);
+void request::request_getword(s20_data& answer, s20_data query) {
+    std::fputs("request::request_getword\n", stdout);
+    std::string type = query.get_type();
+    if (type.empty()) {
+        answer.set_command_version(20);
+        answer.set_command_code(204);
+        return;
+    }
+    type.erase(0, 1);  // the type "\ms" names the entry "compatible.ms"
+    print("type:" + type + "\n");
+    const std::string text = "${compatible." + type + "}";
+    print("type:" + text + "\n");
+    query.set_buffer(text);
+    expand_whole(sentence_command(), answer, query);
+    print("answer:" + answer.get_buffer() + "\n");
     answer.set_command_version(20);
+    answer.set_command_code(200);
 }
 
-void request::request_getstring(s20_data& answer, s20_data) {
-    // Answers the event "GetString" once the dictionary exists.
-    answer.set_command_code(204);
+void request::request_getstring(s20_data& answer, s20_data query) {
+    s20_data event;
+    event.set_command_version(22);
+    event.set_event("GetString");
+    event.set_reference(query.get_id(), 0);
+    std::string sentence;
+    if (dictionary.choose_event_answer(sentence, event) == 1) {
+        event.set_buffer(std::move(sentence));
+        expand_whole(sentence_command(), answer, event);
+        answer.set_command_code(200);
+    } else {
+        answer.set_command_code(204);
+    }
     answer.set_command_version(25);
 }
 

@@ -1,6 +1,7 @@
 #include "shiori/shiori_load.h"
 
 #include <cstdio>
+#include <ctime>
 
 #include "kit/number.h"
 #include "script/script_runner.h"
@@ -9,13 +10,15 @@
 
 namespace shiori {
 
-// The global objects, in the order they are built.  The dictionary takes its
-// place between the configuration and the SHIORI log.
+// The global objects, in the order they are built.
 dic_file base_directory;
 ini_data configuration;
+dic_data dictionary;
 logcode shiori_log;
 std::string log_message;
 script::Script compiled_script;
+MtState random_state;
+ExpansionBudget expansion_budget;
 
 namespace {
 
@@ -79,9 +82,13 @@ void set_up_shiori_log() {
 }  // namespace
 
 int shiori_load(std::string directory) {
-    base_directory.load_config(configuration, std::move(directory));
-    // The random generator is seeded here from "randomseed", else from the
-    // time, once the generator exists.
+    base_directory.load_config(configuration, dictionary, std::move(directory));
+    std::string seed;
+    if (configuration.get(seed, "randomseed") != 0) {
+        random_seed(static_cast<std::uint32_t>(kit::to_long(seed)));
+    } else {
+        random_seed(static_cast<std::uint32_t>(std::time(nullptr)));
+    }
     std::string script_name;
     if (configuration.get(script_name, "script") != 0) {
         const std::string path = base_directory.get() + script_name;

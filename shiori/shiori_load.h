@@ -12,9 +12,12 @@
 #include <string>
 
 #include "script/script.h"
+#include "shiori/dic_data.h"
 #include "shiori/dic_file.h"
+#include "shiori/expand.h"
 #include "shiori/ini_data.h"
 #include "shiori/logcode.h"
+#include "shiori/random.h"
 
 namespace shiori {
 
@@ -22,6 +25,8 @@ namespace shiori {
 extern dic_file base_directory;
 // The ghost's configuration.
 extern ini_data configuration;
+// The ghost's words and sentences.
+extern dic_data dictionary;
 // The SHIORI log, "vetrel_log.txt" in the ghost directory.
 extern logcode shiori_log;
 // Where the dictionary reader, the dispatcher and the sentence expansion
@@ -29,9 +34,14 @@ extern logcode shiori_log;
 extern std::string log_message;
 // The ghost's compiled script.
 extern script::Script compiled_script;
+// The random generator of the dictionary's choices.
+extern MtState random_state;
+// What the request being answered has spent on expansion.
+extern ExpansionBudget expansion_budget;
 
-// Reads the configuration (and its dictionaries) from directory, compiles
-// the script, sets up the SHIORI log from the configuration and runs the
+// Reads the configuration (and its dictionaries) from directory, seeds the
+// random generator from "randomseed" (else from the clock), compiles the
+// script, sets up the SHIORI log from the configuration and runs the
 // fixed request "SE.Load" through the dispatcher.  A second load runs the
 // whole sequence again on the existing objects, which grow.  Always 1.
 int shiori_load(std::string directory);

@@ -53,7 +53,8 @@ TEST_P(ReadIni, StoresWhatTheLinesSay) {
     testsupport::write_file(ghost.file("vetrel.ini"), c.file);
     dic_file reader;
     ini_data config;
-    EXPECT_EQ(reader.load_config(config, ghost.path()), 1);
+    shiori::dic_data words;
+    EXPECT_EQ(reader.load_config(config, words, ghost.path()), 1);
     EXPECT_EQ(reader.get(), ghost.path());
     for (const auto& [key, value] : c.stored) {
         std::string got;
@@ -130,7 +131,8 @@ TEST(FindIni, DezuvaOnlyWhenVetrelIsMissing) {
     EXPECT_EQ(reader.find_ini(path, ghost.path()), 1);
     EXPECT_EQ(path, ghost.file("dezuva.ini"));
     ini_data config;
-    EXPECT_EQ(reader.load_config(config, ghost.path()), 1);
+    shiori::dic_data words;
+    EXPECT_EQ(reader.load_config(config, words, ghost.path()), 1);
     std::string from;
     config.get(from, "from");
     EXPECT_EQ(from, "dezuva");
@@ -139,7 +141,7 @@ TEST(FindIni, DezuvaOnlyWhenVetrelIsMissing) {
     EXPECT_EQ(reader.find_ini(path, ghost.path()), 1);
     EXPECT_EQ(path, ghost.file("vetrel.ini"));
     ini_data second;
-    reader.load_config(second, ghost.path());
+    reader.load_config(second, words, ghost.path());
     EXPECT_EQ(second.get(from, "from"), 0);
 }
 
@@ -151,11 +153,12 @@ TEST(FindIni, NeitherFileIsReportedOnStdoutAndTheLog) {
     testsupport::write_file(ghost.file("dict.txt"), "");
     dic_file reader;
     ini_data config;
+    shiori::dic_data words;
     std::string path = "stale";
     EXPECT_EQ(reader.find_ini(path, ghost.path()), 0);
     EXPECT_EQ(path, "");
     testsupport::StdoutCapture capture;
-    EXPECT_EQ(reader.load_config(config, ghost.path()), 0);
+    EXPECT_EQ(reader.load_config(config, words, ghost.path()), 0);
     EXPECT_EQ(capture.take(), kNoConfig);
     EXPECT_EQ(reader.get(), ghost.path());
     EXPECT_EQ(config.dict_count(), 0u);
@@ -170,9 +173,10 @@ TEST(ReadIni, SecondReadAddsToTheConfiguration) {
     testsupport::write_file(ghost.file("vetrel.ini"), "dict : a.txt\nk : 1\n");
     dic_file reader;
     ini_data config;
-    reader.load_config(config, ghost.path());
+    shiori::dic_data words;
+    reader.load_config(config, words, ghost.path());
     testsupport::write_file(ghost.file("vetrel.ini"), "dict : a.txt\nk : 2\n");
-    reader.load_config(config, ghost.path());
+    reader.load_config(config, words, ghost.path());
     EXPECT_EQ(dicts(config), (std::vector<std::string>{"a.txt", "a.txt"}));
     std::string k;
     config.get(k, "k");

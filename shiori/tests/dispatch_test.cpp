@@ -12,22 +12,6 @@ using shiori::s20_data;
 const char kCraftmanW[] =
     "\x83\x94\x83\x46\x83\x67\x83\x8c\x83\x8b\x8a\x4a\x94\xad\x83\x60\x81\x5b\x83\x80";
 
-// Parses the request text, dispatches it and encodes the answer, as the
-// request road does.
-std::string answer_to(const std::string& text, std::string* printed = nullptr) {
-    s20_data query;
-    query.parse(text);
-    s20_data answer;
-    testsupport::StdoutCapture capture;
-    shiori::request handler;
-    handler.dispatch(answer, query);
-    std::string out;
-    answer.encode(out, query);
-    std::string stdout_text = capture.take();
-    if (printed != nullptr) *printed = stdout_text;
-    return out;
-}
-
 std::string sentence(const std::string& version, const std::string& event) {
     return "GET Sentence SHIORI/" + version + "\r\nEvent: " + event + "\r\n\r\n";
 }
@@ -59,8 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Dispatch,
     testing::Values(
         DispatchCase{"notify", "", "NOTIFY SHIORI/2.0\r\nEvent: OnBoot\r\n", k204_25, ""},
-        DispatchCase{"notify_other_ghost_name", "", "NOTIFY OtherGhostName SHIORI/2.3\r\n",
-                     k204_25, ""},
+        DispatchCase{"notify_other_ghost_name", "", "NOTIFY OtherGhostName SHIORI/2.3\r\n", k204_25,
+                     ""},
         DispatchCase{"get_status", "", "GET Status SHIORI/2.0\r\n", k204_25, ""},
         DispatchCase{"no_request_line", "", "ID: name\r\nEvent: name\r\n", k204_25, ""},
         DispatchCase{"empty_request", "", "", k204_25, ""},
@@ -110,9 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "GET SHIORI/3.0\r\nEvent: name\r\nID: OnBoot\r\n",
                      "SHIORI/3.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n", ""},
         DispatchCase{"get_word_no_builtin", "", "GET Word SHIORI/2.0\r\nEvent: name\r\n",
-                     "SHIORI/2.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n", ""},
-        DispatchCase{"get_string_no_builtin", "", "GET String SHIORI/2.5\r\nID: name\r\nEvent: name\r\n",
-                     k204_25, ""}),
+                     "SHIORI/2.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n",
+                     "request::request_getword\n"},
+        DispatchCase{"get_string_no_builtin", "",
+                     "GET String SHIORI/2.5\r\nID: name\r\nEvent: name\r\n", k204_25, ""}),
     [](const testing::TestParamInfo<DispatchCase>& info) { return std::string(info.param.label); });
 
 class DispatchLog : public FreshLibrary {};

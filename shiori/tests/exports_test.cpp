@@ -2,6 +2,9 @@
 // driven through its exports as the host drives it.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "host/library_client.h"
 #include "platform/platform.h"
 #include "platform/tests/test_support.h"
@@ -225,6 +228,37 @@ TEST_F(Vetrel, EveryOpenStartsFromAFreshLibrary) {
     load("shiori_version : 21\n");
     EXPECT_EQ(send("GET Version SHIORI/2.0\r\n"), "SHIORI/2.1 200 OK\r\nCharset: Shift_JIS\r\n\r\n");
     unload();
+}
+
+// With a fixed "randomseed" every load makes the same choices for the same
+// requests: each request draws once for the sentence (one candidate) and
+// once for each of its three words, as the oracle std::mt19937 predicts.
+TEST_F(Vetrel, FixedRandomseedGivesTheSameAnswersAtEveryLoad) {
+    testsupport::write_file(ghost_.file("words.txt"),
+                            "vetrel event OnTalk : ${w}-${w}-${w}\n"
+                            "w : 0, 1, 2, 3, 4, 5, 6, 7, 8, 9\n");
+    std::vector<std::string> expected;
+    std::mt19937 oracle(1031);
+    for (int i = 0; i < 20; ++i) {
+        oracle();
+        std::string value;
+        for (int k = 0; k < 3; ++k) {
+            value += std::to_string((std::uint64_t{oracle()} * 10) >> 32) + (k < 2 ? "-" : "");
+        }
+        expected.push_back("SHIORI/3.0 200 OK\r\nValue: " + value +
+                           "\r\nCharset: Shift_JIS\r\n\r\n");
+    }
+    for (int run = 0; run < 2; ++run) {
+        if (run > 0) {
+            ASSERT_TRUE(library_.open(VETREL_LIBRARY));
+        }
+        load("dict : words.txt\nrandomseed : 1031\n");
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(send("GET SHIORI/3.0\r\nID: OnTalk\r\n\r\n"), expected[i]) << run << " " << i;
+        }
+        unload();
+        library_.close();
+    }
 }
 
 }  // namespace

@@ -7,11 +7,29 @@
 #include <gtest/gtest.h>
 
 #include "platform/tests/test_support.h"
+#include "shiori/request.h"
+#include "shiori/s20_data.h"
 #include "shiori/shiori_load.h"
 #include "shiori/tests/fake_script_runner.h"
 
+// Parses the request text, dispatches it and encodes the answer, as the
+// request road does; what the library printed goes to *printed when given.
+inline std::string answer_to(const std::string& text, std::string* printed = nullptr) {
+    shiori::s20_data query;
+    query.parse(text);
+    shiori::s20_data answer;
+    testsupport::StdoutCapture capture;
+    shiori::request handler;
+    handler.dispatch(answer, query);
+    std::string out;
+    answer.encode(out, query);
+    std::string stdout_text = capture.take();
+    if (printed != nullptr) *printed = stdout_text;
+    return out;
+}
+
 class FreshLibrary : public testing::Test {
-protected:
+  protected:
     FreshLibrary() { reset(); }
     ~FreshLibrary() override { reset(); }
 
@@ -28,12 +46,21 @@ protected:
     void configure(const std::string& key, const std::string& value) {
         shiori::configuration.set(key, value);
     }
+    // Adds the lines to the library's dictionary as a dictionary file would.
+    void add_words(const std::string& lines) {
+        testsupport::write_file(ghost_.file("words.txt"), lines);
+        shiori::dic_file reader;
+        reader.read_dict(shiori::dictionary, ghost_.file("words.txt"));
+    }
 
     testsupport::TempDir ghost_;
 
-private:
+  private:
     static void reset() {
         shiori::base_directory = shiori::dic_file();
+        shiori::dictionary = shiori::dic_data();
+        shiori::random_state = shiori::MtState();
+        shiori::expansion_budget = shiori::ExpansionBudget();
         shiori::configuration = shiori::ini_data();
         shiori::shiori_log.close();
         shiori::shiori_log.set_enabled(0);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <random>
+
+#include "shiori/random.h"
 #include "shiori/shiori_load.h"
 #include "shiori/tests/globals_fixture.h"
 
@@ -117,6 +121,7 @@ TEST_F(LoadSequence, ScriptIsCompiledAndEndedOnlyWhenConfigured) {
 
 TEST_F(LoadSequence, SecondLoadRunsTheWholeSequenceAgain) {
     write_config("shiori_log : ON\nshiori_loglv : 0\ndict : a.txt\n");
+    testsupport::write_file(ghost_.file("a.txt"), "a : x\n");
     load();
     load();
     unload();
@@ -124,6 +129,71 @@ TEST_F(LoadSequence, SecondLoadRunsTheWholeSequenceAgain) {
     EXPECT_EQ(log_file(), start + start);
     EXPECT_EQ(shiori::configuration.dict_count(), 2u);
     EXPECT_EQ(fake_runner::executed.size(), 6u);
+}
+
+struct SeedCase {
+    const char* label;
+    friend void PrintTo(const SeedCase& c, std::ostream* os) { *os << c.label; }
+    std::string value;
+    std::uint32_t seed;
+};
+
+class LoadSeed : public LoadSequence, public testing::WithParamInterface<SeedCase> {};
+
+std::uint32_t next_word() { return static_cast<std::uint32_t>(shiori::mt_real() * 4294967296.0); }
+
+TEST_P(LoadSeed, RandomseedIsReadAsAtolReadsIt) {
+    write_config("randomseed : " + GetParam().value + "\n");
+    shiori::random_seed(1);
+    next_word();
+    load();
+    std::mt19937 oracle(GetParam().seed);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(next_word(), oracle());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoadSeed,
+    testing::Values(SeedCase{"decimal", "42", 42u}, SeedCase{"negative_wraps", "-1", 0xFFFFFFFFu},
+                    SeedCase{"digits_up_to_other_bytes", "7x", 7u},
+                    SeedCase{"no_digits", "abc", 0u},
+                    SeedCase{"beyond_long_saturates", "99999999999", 2147483647u}),
+    [](const testing::TestParamInfo<SeedCase>& info) { return std::string(info.param.label); });
+
+TEST_F(LoadSequence, WithoutRandomseedTheClockSeeds) {
+    write_config("x : y\n");
+    const std::time_t before = std::time(nullptr);
+    load();
+    const std::time_t after = std::time(nullptr);
+    const std::uint32_t word = next_word();
+    bool seeded_by_the_clock = false;
+    for (std::time_t t = before; t <= after; ++t) {
+        seeded_by_the_clock =
+            seeded_by_the_clock || std::mt19937(static_cast<std::uint32_t>(t))() == word;
+    }
+    EXPECT_TRUE(seeded_by_the_clock);
+}
+
+// The dictionaries are read before the SHIORI log is set up: at the first
+// load their messages reach standard output only.
+TEST_F(LoadSequence, DictionaryMessagesOfTheFirstLoadReachOnlyStandardOutput) {
+    write_config("shiori_log : ON\ndict : none.txt\n");
+    const std::string printed = load();
+    const std::string missing = ghost_.file("none.txt");
+    EXPECT_EQ(printed.find("#== ERROR ==#\n"), 0u) << printed;
+    EXPECT_NE(printed.find(missing), std::string::npos);
+    EXPECT_NE(printed.find("Log Mode : STATIC : \nLog ON!!\nLog init!\n"), std::string::npos);
+    unload();
+    EXPECT_EQ(log_file().find(missing), std::string::npos);
+}
+
+TEST_F(LoadSequence, SeLoadIsAnsweredFromTheDictionary) {
+    write_config("dict : words.txt\n");
+    testsupport::write_file(ghost_.file("words.txt"),
+                            "vetrel event SE.Load : $(vetrel_event OnLoaded x)\n");
+    const std::string printed = load();
+    EXPECT_NE(printed.find("args : x\n"), std::string::npos) << printed;
+    ASSERT_EQ(fake_runner::executed.size(), 3u);
+    EXPECT_EQ(fake_runner::executed[2].get_event(), "OnLoaded");
 }
 
 }  // namespace
