@@ -54,6 +54,10 @@ int vetrel_sccom_load(Machine& m, std::int32_t& sp);
 // get_initfiledata(key): a string constant of the configuration value
 // (empty for a missing key), referred to with tag 4.
 int vetrel_sccom_get_initfiledata(Machine& m, std::int32_t& sp);
+// entry_refer(entry): 1 with tag 3 when the dictionary has a word for the
+// entry (one random draw, as a sentence expansion makes), else 0; the
+// result of the dictionary's pick.
+int vetrel_sccom_entry_refer(Machine& m, std::int32_t& sp);
 
 // saoricall(alias, count, array): calls the plug-in of alias with the first
 // count elements of the string array as arguments and writes its Result and

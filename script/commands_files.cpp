@@ -2,6 +2,7 @@
 // configuration and the dictionary.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "kit/tokenizer.h"
 #include "platform/platform.h"
@@ -9,6 +10,7 @@
 #include "script/machine.h"
 #include "script/save_file.h"
 #include "script/trace.h"
+#include "shiori/dic_data.h"
 #include "shiori/dic_file.h"
 #include "shiori/ini_data.h"
 #include "shiori/logcode.h"
@@ -90,6 +92,17 @@ int vetrel_sccom_get_initfiledata(Machine& m, std::int32_t& sp) {
     m.config.get(value, key);
     m.stack_set(sp, m.symbols.add_symbol(value, TYPE_CONST), TYPE_CONST);
     return 1;
+}
+
+int vetrel_sccom_entry_refer(Machine& m, std::int32_t& sp) {
+    std::printf("vetrel_sccom_entry_refer\n");
+    const std::string entry = m.vetrel_script_getstackstring(sp);
+    std::string word;
+    const int picked = m.dictionary.pick_word(word, std::vector<std::string>{entry});
+    const bool found = !word.empty();
+    m.stack_set(sp, found ? 1 : 0, TAG_NUMBER);
+    std::printf(found ? "1\n" : "0\n");
+    return picked;
 }
 
 }  // namespace script

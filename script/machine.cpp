@@ -172,6 +172,9 @@ void Machine::step(std::int32_t& pc, std::int32_t& sp) {
         case OP_SAORICALL:
             vetrel_sccom_saoricall(*this, sp);
             break;
+        case OP_ENTRY_REFER:
+            vetrel_sccom_entry_refer(*this, sp);
+            break;
         default:
             // OP_LBL, and numbers that are no instruction: nothing.
             break;

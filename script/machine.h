@@ -44,6 +44,7 @@ struct Surroundings {
     Saori_call& saori;               // the SAORI table
     const shiori::ini_data& config;  // the ghost's configuration
     const shiori::dic_file& base;    // the ghost directory
+    const shiori::dic_data& dictionary;
 };
 
 class Machine {
@@ -54,7 +55,8 @@ class Machine {
           log(around.log),
           saori(around.saori),
           config(around.config),
-          base(around.base) {}
+          base(around.base),
+          dictionary(around.dictionary) {}
 
     // Runs the code array once.  1.
     int exec_code();
@@ -88,6 +90,7 @@ class Machine {
     Saori_call& saori;
     const shiori::ini_data& config;
     const shiori::dic_file& base;
+    const shiori::dic_data& dictionary;
 
   private:
     // Executes the instruction at pc; may move pc (jumps) and sp.

@@ -14,8 +14,8 @@ Code script_code;
 NodeArea node_area;
 Saori_call saori_table{script_log};
 std::string script_message;
-Machine script_machine{
-    symbol_table, script_code,
-    Surroundings{script_log, saori_table, shiori::configuration, shiori::base_directory}};
+Machine script_machine{symbol_table, script_code,
+                       Surroundings{script_log, saori_table, shiori::configuration,
+                                    shiori::base_directory, shiori::dictionary}};
 
 }  // namespace script

@@ -5,7 +5,9 @@
 
 #include "script/save_file.h"
 #include "script/tests/machine_fixture.h"
+#include "shiori/random.h"
 #include "shiori/scramble.h"
+#include "shiori/shiori_load.h"
 
 namespace {
 
@@ -231,7 +233,7 @@ TEST_P(UnsafeName, IsNeitherSavedNorLoaded) {
     testsupport::write_file(dir.file("outside.txt"), "INT : x : 5\n");
     {
         testsupport::StdoutCapture quiet;
-        base.load_config(config, dir.file("ghost/"));
+        base.load_config(config, dictionary, dir.file("ghost/"));
     }
     open_log(0);
     run(std::string("int x; char f; strcpy(f, \"") + GetParam() + "\"); save(f); load(f);");
@@ -277,5 +279,42 @@ INSTANTIATE_TEST_SUITE_P(
                         "key_from_an_element",
                         "char k[]; strcpy(k[1], \"greeting\"); strcpy(d, get_initfiledata(k[1]));",
                         "hello"}));
+
+}  // namespace
+
+namespace {
+
+class EntryRefer : public MachineFixture {
+protected:
+    void SetUp() override {
+        testsupport::write_file(dir.file("words.txt"), "greeting : A, B\n");
+        configure("dict : words.txt\n");
+    }
+};
+
+TEST_F(EntryRefer, TellsWhetherTheEntryHasAWord) {
+    run("int x; int y; int z; x = entry_refer(\"greeting\"); y = entry_refer(\"none\");"
+        " char e[]; strcpy(e[0], \"greeting\"); z = entry_refer(e[0]);");
+    EXPECT_EQ(int_of("x"), 1);
+    EXPECT_EQ(int_of("y"), 0);
+    EXPECT_EQ(int_of("z"), 1);
+    EXPECT_NE(output.find("vetrel_sccom_entry_refer\n"), std::string::npos);
+    EXPECT_NE(output.find("greeting\n1\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("none\n0\n"), std::string::npos) << output;
+}
+
+// Asking for an entry that has words draws from the dictionary's generator,
+// as choosing a word in a sentence does; asking for one without draws none.
+TEST_F(EntryRefer, DrawsOneNumberOnlyForAnEntryWithWords) {
+    run("if (x == 1) entry_refer(\"greeting\"); if (x == 2) entry_refer(\"none\");");
+    shiori::mt_real();  // the generator's state block is in place
+    const int left = shiori::random_state.left;
+    symbols.set_symbol_val(number("x"), 2);
+    rerun();
+    EXPECT_EQ(shiori::random_state.left, left);
+    symbols.set_symbol_val(number("x"), 1);
+    rerun();
+    EXPECT_EQ(shiori::random_state.left, left - 1);
+}
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "script/machine.h"
 #include "script/saori_call.h"
 #include "script/tests/compile_fixture.h"
+#include "shiori/dic_data.h"
 #include "shiori/dic_file.h"
 #include "shiori/ini_data.h"
 
@@ -21,7 +22,7 @@ class MachineFixture : public CompileFixture {
     void configure(const std::string& ini) {
         testsupport::write_file(dir.file("vetrel.ini"), ini);
         testsupport::StdoutCapture capture;
-        base.load_config(config, dir.path());
+        base.load_config(config, dictionary, dir.path());
     }
 
     // Compiles and runs the script; what the run prints is in `output`.
@@ -57,8 +58,10 @@ class MachineFixture : public CompileFixture {
 
     shiori::ini_data config;
     shiori::dic_file base;
+    shiori::dic_data dictionary;
     script::Saori_call saori{log};
-    script::Machine machine{symbols, code, script::Surroundings{log, saori, config, base}};
+    script::Machine machine{symbols, code,
+                            script::Surroundings{log, saori, config, base, dictionary}};
 };
 
 }  // namespace scripttest
