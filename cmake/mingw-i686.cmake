@@ -1,13 +1,9 @@
-# Cross build of the 32-bit Windows deliverables with mingw-w64.  The posix
-# thread model gives std::thread and std::mutex (GoogleTest needs them); the
-# deliverables link its runtime statically, so they need no extra DLL.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Cross build of the 32-bit Windows deliverables with mingw-w64: the real
+# target.  Its tests run under 32-bit Wine (cmake/testing.cmake).
+set(VETREL_MINGW_PROCESSOR i686)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
+# Doubles in SSE2 registers, as on x86_64 and natively: the x87 unit keeps
+# intermediate results in 80 bits, so that, for one, 14400 * (1.0 / 3600.0)
+# is not exactly 4 and a time of four hours prints as 3h59m60.00sec.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native build, the build with
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the 32-bit Windows
-# cross build.  Installs what it needs.
+# cross build, whose files are checked and whose tests run under Wine
+# (scripts/windows-tests.sh tells how).  Installs what it needs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/ensure-packages.sh cmake make g++ libgtest-dev googletest libgmock-dev libbenchmark-dev \
-  bison g++-mingw-w64-i686
+  bison
 jobs=$(nproc)
 
 for preset in default sanitize; do
@@ -19,7 +20,6 @@ echo "=== benchmarks (built, not run)"
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$jobs"
 
-echo "=== windows cross build"
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$jobs"
+# After the native build: the Windows end-to-end test compares with it.
+scripts/windows-tests.sh
 echo "all tests passed"

@@ -46,6 +46,13 @@ std::string read_file(const std::string& path) {
     return bytes.str();
 }
 
+std::string read_text_file(const std::string& path) {
+    std::ifstream in{fs::path(path)};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 bool file_exists(const std::string& path) {
     std::error_code error;
     return fs::exists(fs::path(path), error);

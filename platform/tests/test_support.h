@@ -37,6 +37,11 @@ private:
 void write_file(const std::string& path, const std::string& bytes);
 // The whole file's bytes; empty when it does not open.
 std::string read_file(const std::string& path);
+// The whole file as a text-mode reader gets it, which is how to read back a
+// file the code under test wrote in text mode (its logs): on Windows the
+// runtime turns CR LF into LF again; elsewhere the bytes are as they are.
+// Empty when the file does not open.
+std::string read_text_file(const std::string& path);
 bool file_exists(const std::string& path);
 
 // Captures what the process writes to standard output between construction
