@@ -69,7 +69,7 @@ protected:
     }
     std::string log_text() {
         log.close();
-        return testsupport::read_file(dir.file("script_log2.txt"));
+        return testsupport::read_text_file(dir.file("script_log2.txt"));
     }
 
     testsupport::TempDir dir;

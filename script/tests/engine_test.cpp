@@ -68,7 +68,9 @@ class Engine : public testing::Test {
         ASSERT_FALSE(plugin.empty());
         testsupport::write_file(ghost_.file(std::string("echo") + PLUGIN_SUFFIX), plugin);
     }
-    std::string file(const std::string& name) { return testsupport::read_file(ghost_.file(name)); }
+    std::string file(const std::string& name) {
+        return testsupport::read_text_file(ghost_.file(name));
+    }
 
     testsupport::TempDir ghost_;
     host::LibraryClient library_;

@@ -35,7 +35,7 @@ class SaveFile : public MachineFixture {
         symbols.set_symbol_val(number("mode"), 2);
         rerun();
     }
-    std::string saved() { return testsupport::read_file(dir.file("s.txt")); }
+    std::string saved() { return testsupport::read_text_file(dir.file("s.txt")); }
 };
 
 TEST_F(SaveFile, WritesOneLinePerVariable) {
@@ -250,7 +250,7 @@ TEST_F(MachineFixture, SaveIntoASubfolderOfTheGhost) {
     configure("");
     std::filesystem::create_directory(dir.file("data"));
     run("int x; x = 9; save(\"data\\\\s.txt\");");
-    EXPECT_EQ(testsupport::read_file(dir.file("data/s.txt")), "INT : x : 9\n");
+    EXPECT_EQ(testsupport::read_text_file(dir.file("data/s.txt")), "INT : x : 9\n");
 }
 
 struct SettingCase {
@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 class EntryRefer : public MachineFixture {
-protected:
+  protected:
     void SetUp() override {
         testsupport::write_file(dir.file("words.txt"), "greeting : A, B\n");
         configure("dict : words.txt\n");
