@@ -1,13 +1,21 @@
 #include "script/script_core.h"
 
+#include "shiori/shiori_load.h"
+
 namespace script {
 
-// In the order they are built; the scanner and the code only ever refer to
-// the symbol table through calls, so none depends on another's construction.
+// In the order they are built.  The SAORI table and the machine only keep
+// references to the objects before them and to the SHIORI library's
+// configuration and ghost directory, which they use only once a call comes.
 Symbol symbol_table;
 shiori::logcode script_log;
 Scanner script_scanner;
 Code script_code;
 NodeArea node_area;
+Saori_call saori_table{script_log};
+std::string script_message;
+Machine script_machine{symbol_table, script_code,
+                       Surroundings{script_log, saori_table, shiori::configuration,
+                                    shiori::base_directory, shiori::dictionary}};
 
 }  // namespace script

@@ -111,6 +111,10 @@ int Symbol::set_symbol_strdim(std::int32_t n, std::int32_t index, const std::str
         return 0;
     }
     if (index < 0) return 0;
+    if (index > kMaxStrdimIndex) {
+        report_overflow("set_symbol_strdim");
+        return 0;
+    }
     std::vector<std::string>& elements = at(n).value.strdim;
     std::size_t slot = static_cast<std::size_t>(index);
     if (elements.size() <= slot) elements.resize(slot + 1);

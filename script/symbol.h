@@ -35,6 +35,11 @@ enum SymbolType : std::int32_t {
 
 class Symbol {
 public:
+    // The largest index of a string-array element.  Beyond it nothing is
+    // stored, so that one bad index (s[2000000000] in a script, a count from
+    // a request) cannot take all the host's memory.
+    static constexpr std::int32_t kMaxStrdimIndex = 65535;
+
     struct symbol_value {
         std::int32_t num = 0;
         std::int32_t val = 0;
@@ -65,7 +70,8 @@ public:
     int set_symbol_type(std::int32_t n, std::int32_t type);
     std::int32_t get_symbol_type(std::int32_t n) const;
     // Stores element index, growing the array with empty elements as far as
-    // needed.  A negative index stores nothing and gives 0.
+    // needed.  A negative index stores nothing and gives 0; an index above
+    // kMaxStrdimIndex likewise, with the overflow message.
     int set_symbol_strdim(std::int32_t n, std::int32_t index, const std::string& text);
     // Element index; "" with a message for an index outside the array.
     std::string get_symbol_strdim(std::int32_t n, std::int32_t index) const;

@@ -4,6 +4,7 @@
 
 #include "host/request_text.h"
 #include "platform/tests/test_support.h"
+#include "script/tests/symbol_listing.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST(ShioriHost, SendsRequestsFromStandardInputAndPrintsAnswersAsTheyCame) {
     EXPECT_EQ(run(ghost, "\"" + std::string(VETREL_LIBRARY) + "\" \"" + folder + "\"",
                   "GET SHIORI/3.0\nID: name\n\nNOTIFY SHIORI/2.0\nEvent: OnBoot\n"),
               0);
-    EXPECT_EQ(testsupport::read_file(ghost.file("out.txt")),
+    EXPECT_EQ(scripttest::without_symbol_listing(testsupport::read_file(ghost.file("out.txt"))),
               "Log Mode : STATIC : \nLog OFF!\n"
               "SHIORI/3.0 200 OK\r\nValue: Vetrel\r\nCharset: Shift_JIS\r\n\r\n"
               "SHIORI/3.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n");

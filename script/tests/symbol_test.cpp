@@ -87,6 +87,21 @@ TEST(SymbolTable, StringArrayGrowsToTheIndexStored) {
     EXPECT_EQ(count, 6) << "a negative index stores nothing";
 }
 
+// s[2000000000] in a script must not take the host's memory.
+TEST(SymbolTable, StringArrayStopsAtItsLimit) {
+    Symbol symbols;
+    std::int32_t a = symbols.add_symbol("a", script::TYPE_CHARDIM);
+    testsupport::StdoutCapture capture;
+    EXPECT_EQ(symbols.set_symbol_strdim(a, 2000000000, "x"), 0);
+    EXPECT_EQ(symbols.set_symbol_strdim(a, Symbol::kMaxStrdimIndex + 1, "x"), 0);
+    EXPECT_EQ(capture.take(), "Runtime Error : set_symbol_strdim : " + kOverflow +
+                                  "Runtime Error : set_symbol_strdim : " + kOverflow);
+    EXPECT_EQ(symbols.set_symbol_strdim(a, Symbol::kMaxStrdimIndex, "y"), 1);
+    std::int32_t count = 0;
+    symbols.get_symbol_strdim_size(a, count);
+    EXPECT_EQ(count, Symbol::kMaxStrdimIndex + 1);
+}
+
 TEST(SymbolTable, IndexOutsideTheArrayGivesTheDimMessage) {
     Symbol symbols;
     std::int32_t a = symbols.add_symbol("a", script::TYPE_CHARDIM);

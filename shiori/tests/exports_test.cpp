@@ -8,6 +8,7 @@
 #include "host/library_client.h"
 #include "platform/platform.h"
 #include "platform/tests/test_support.h"
+#include "script/tests/symbol_listing.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST_P(VetrelRoad, AnswersByteForByte) {
     load("x : y\n");
     std::string printed;
     EXPECT_EQ(send(GetParam().request, &printed), GetParam().answer);
-    EXPECT_EQ(printed, GetParam().printed);
+    EXPECT_EQ(scripttest::without_symbol_listing(printed), GetParam().printed);
     unload();
 }
 
@@ -203,7 +204,8 @@ TEST_F(Vetrel, LoadPrintsItsSettingsAndUnloadClosesTheLog) {
     {
         testsupport::StdoutCapture capture;
         EXPECT_EQ(library_.load(ghost_.path()), 1);
-        EXPECT_EQ(capture.take(), "Log Mode : STATIC : \nLog ON!!\nLog init!\n");
+        EXPECT_EQ(scripttest::without_symbol_listing(capture.take()),
+                  "Log Mode : STATIC : \nLog ON!!\nLog init!\n");
     }
     send("NOTIFY SHIORI/2.0\r\n\r\n");
     unload();

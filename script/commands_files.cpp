@@ -1,0 +1,108 @@
+// The commands that reach outside the script: the save file, the
+// configuration and the dictionary.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kit/tokenizer.h"
+#include "platform/platform.h"
+#include "script/commands.h"
+#include "script/machine.h"
+#include "script/save_file.h"
+#include "script/trace.h"
+#include "shiori/dic_data.h"
+#include "shiori/dic_file.h"
+#include "shiori/ini_data.h"
+#include "shiori/logcode.h"
+#include "shiori/scramble.h"
+
+namespace script {
+
+namespace {
+
+// "#== Error ==#\n セーブするファイルがオープンできない。\n\n" (the file to save cannot be opened)
+const char kCannotSave[] =
+    "#== Error ==#\n "
+    "\x83\x5a\x81\x5b\x83\x75\x82\xb7\x82\xe9\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x83\x49\x81"
+    "\x5b\x83\x76\x83\x93\x82\xc5\x82\xab\x82\xc8\x82\xa2\x81\x42\n\n";
+const char kCannotLoad[] = "#== Error ==#\n Datafile can not open.\n\n";
+
+const char kSystemPrefix[] = "System.";
+
+// The save file named by the script, opened in the ghost directory; null
+// when it does not open or its name would lead out of the directory.
+std::FILE* open_in_ghost(const Machine& m, const std::string& file, const char* mode) {
+    if (!stays_in_folder(file)) return nullptr;
+    return platform::open_file(m.base.get() + file, mode);
+}
+
+}  // namespace
+
+int vetrel_sccom_save(Machine& m, std::int32_t& sp) {
+    m.log.write(" -- vetrel_sccom_save --\n", 10);
+    std::string mode;
+    const bool scrambled = m.config.get(mode, "savemode") != 0 && mode == "crypt";
+    const std::string file = m.vetrel_script_getstackstring(sp);
+    print(m.base.get() + "\n" + file + "\n");
+    m.log.write(" Save filename: " + m.base.get() + file + "\n", 10);
+    std::FILE* out = open_in_ghost(m, file, "w");
+    if (out == nullptr) {
+        m.log.write(kCannotSave, 0);
+        return 0;
+    }
+    std::printf("%d\n", m.symbols.symbol_count());
+    for (std::int32_t n = 0; n < m.symbols.symbol_count(); ++n) {
+        const std::string name = m.symbols.get_symbol_name(n);
+        if (name.compare(0, sizeof kSystemPrefix - 1, kSystemPrefix) == 0) {
+            print(name + " : System Symbol.\n");
+            continue;
+        }
+        const std::string line = save_line(m.symbols, n);
+        if (line.empty()) continue;
+        m.log.write(line, 10);
+        const std::string text = scrambled ? shiori::scramble_line(line) + "\n" : line;
+        std::fwrite(text.data(), 1, text.size(), out);
+    }
+    std::fclose(out);
+    return 1;
+}
+
+int vetrel_sccom_load(Machine& m, std::int32_t& sp) {
+    m.log.write(" -- vetrel_sccom_load --\n", 10);
+    const std::string file = m.vetrel_script_getstackstring(sp);
+    m.log.write(" Load filename: " + m.base.get() + file + "\n", 10);
+    std::FILE* in = open_in_ghost(m, file, "r");
+    if (in == nullptr) {
+        m.log.write(kCannotLoad, 0);
+        return 0;
+    }
+    std::string line;
+    bool more = true;
+    while (more) {
+        more = kit::read_line(line, in);
+        if (!line.empty()) load_line(m.symbols, line);
+    }
+    std::fclose(in);
+    return 1;
+}
+
+int vetrel_sccom_get_initfiledata(Machine& m, std::int32_t& sp) {
+    const std::string key = m.vetrel_script_getstackstring(sp);
+    std::string value;
+    m.config.get(value, key);
+    m.stack_set(sp, m.symbols.add_symbol(value, TYPE_CONST), TYPE_CONST);
+    return 1;
+}
+
+int vetrel_sccom_entry_refer(Machine& m, std::int32_t& sp) {
+    std::printf("vetrel_sccom_entry_refer\n");
+    const std::string entry = m.vetrel_script_getstackstring(sp);
+    std::string word;
+    const int picked = m.dictionary.pick_word(word, std::vector<std::string>{entry});
+    const bool found = !word.empty();
+    m.stack_set(sp, found ? 1 : 0, TAG_NUMBER);
+    std::printf(found ? "1\n" : "0\n");
+    return picked;
+}
+
+}  // namespace script

@@ -1,0 +1,247 @@
+#include "script/machine.h"
+
+#include <cstdio>
+
+#include "script/commands.h"
+#include "script/opcodes.h"
+#include "shiori/logcode.h"
+
+namespace script {
+
+namespace {
+
+// "PC %4d : OP_STRCPY:コピー先がポインタでない。" (the copy destination is not a pointer)
+const char kStrcpyNotDestination[] =
+    "PC %4d : OP_STRCPY:"
+    "\x83\x52\x83\x73\x81\x5b\x90\xe6\x82\xaa\x83\x7c\x83\x43\x83\x93\x83\x5e\x82\xc5\x82\xc8"
+    "\x82\xa2\x81\x42\n";
+
+// Wrap-around arithmetic of 32-bit integers, without undefined behaviour.
+std::int32_t wrap(std::int64_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+std::int32_t divide(std::int32_t a, std::int32_t b) {
+    if (b == 0) return 0;
+    return wrap(static_cast<std::int64_t>(a) / b);
+}
+
+}  // namespace
+
+int Machine::exec_code() {
+    std::int32_t sp = -1;
+    for (std::int32_t pc = 0; pc < code.code_count(); ++pc) {
+        if (sp >= 0) {
+            std::printf("PC:%d : SP:%d : %d\n", pc, sp, stack.get(sp).value);
+        } else {
+            std::printf("PC:%d : SP:%d : \n", pc, sp);
+        }
+        step(pc, sp);
+        if (sp < -1) sp = -1;
+        if (sp >= EvalStack::kSlots) sp = EvalStack::kSlots - 1;
+    }
+    return 1;
+}
+
+void Machine::pop_two(std::int32_t& sp, std::int32_t& a, std::int32_t& b) const {
+    --sp;
+    a = stack_int(sp);
+    b = stack_int(sp + 1);
+}
+
+std::int32_t Machine::jump_target(std::int32_t pc, std::int32_t target) const {
+    // Going back could loop for ever; the last instruction ends the run.
+    if (target <= pc || target >= code.code_count()) return code.code_count() - 1;
+    return target;
+}
+
+void Machine::step(std::int32_t& pc, std::int32_t& sp) {
+    const Instruction& at = code.at(pc);
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    switch (at.op) {
+        case OP_POP:
+            a = stack_int(sp);
+            --sp;
+            symbols.set_symbol_val(at.operand, a);
+            break;
+        case OP_PSHN:
+            stack.set(++sp, at.operand, TAG_NUMBER);
+            break;
+        case OP_PSHI:
+            stack.set(++sp, at.operand, symbols.get_symbol_type(at.operand));
+            break;
+        case OP_PSHP:
+            stack.set(++sp, at.operand, TYPE_CONST);
+            break;
+        case OP_JP:
+            pc = jump_target(pc, at.operand);
+            break;
+        case OP_JPZ:
+            a = stack.get(sp).value;
+            --sp;
+            if (a == 0) pc = jump_target(pc, at.operand);
+            break;
+        case OP_SUB:
+            pop_two(sp, a, b);
+            stack.set(sp, wrap(static_cast<std::int64_t>(a) - b), TAG_NUMBER);
+            break;
+        case OP_MUL:
+            pop_two(sp, a, b);
+            stack.set(sp, wrap(static_cast<std::int64_t>(a) * b), TAG_NUMBER);
+            break;
+        case OP_DIV:
+            pop_two(sp, a, b);
+            stack.set(sp, divide(a, b), TAG_NUMBER);
+            break;
+        case OP_MIN:
+            stack.set(sp, wrap(-static_cast<std::int64_t>(stack_int(sp))), TAG_NUMBER);
+            break;
+        case OP_EQ:
+            pop_two(sp, a, b);
+            stack.set(sp, a == b, TAG_NUMBER);
+            break;
+        case OP_NEQ:
+            pop_two(sp, a, b);
+            stack.set(sp, a != b, TAG_NUMBER);
+            break;
+        case OP_GT:
+            pop_two(sp, a, b);
+            stack.set(sp, a > b, TAG_NUMBER);
+            break;
+        case OP_GE:
+            pop_two(sp, a, b);
+            stack.set(sp, a >= b, TAG_NUMBER);
+            break;
+        case OP_LS:
+            pop_two(sp, a, b);
+            stack.set(sp, a < b, TAG_NUMBER);
+            break;
+        case OP_LE:
+            pop_two(sp, a, b);
+            stack.set(sp, a <= b, TAG_NUMBER);
+            break;
+        case OP_ADD:
+            vetrel_sccom_add(*this, sp);
+            break;
+        case OP_AND:
+            vetrel_sccom_and(*this, sp);
+            break;
+        case OP_OR:
+            vetrel_sccom_or(*this, sp);
+            break;
+        case OP_ANDC:
+            vetrel_sccom_andc(*this, sp);
+            break;
+        case OP_ORC:
+            vetrel_sccom_orc(*this, sp);
+            break;
+        case OP_STRCPY:
+            if (vetrel_sccom_strcpy(*this, sp) == 0) std::printf(kStrcpyNotDestination, pc);
+            break;
+        case OP_STRCAT:
+            vetrel_sccom_strcat(*this, sp);
+            break;
+        case OP_STRCMP:
+            vetrel_sccom_strcmp(*this, sp);
+            break;
+        case OP_ATOI:
+            vetrel_sccom_atoi(*this, sp);
+            break;
+        case OP_ITOA:
+            vetrel_sccom_itoa(*this, sp);
+            break;
+        case OP_DATE:
+            vetrel_sccom_date(*this, sp);
+            break;
+        case OP_SSTPSEND:
+            vetrel_sccom_sstpsend(*this, sp);
+            break;
+        case OP_SAVE:
+            vetrel_sccom_save(*this, sp);
+            break;
+        case OP_LOAD:
+            vetrel_sccom_load(*this, sp);
+            break;
+        case OP_GET_INITFILEDATA:
+            vetrel_sccom_get_initfiledata(*this, sp);
+            break;
+        case OP_RAND:
+            vetrel_sccom_rand(*this, sp);
+            break;
+        case OP_SAORICALL:
+            vetrel_sccom_saoricall(*this, sp);
+            break;
+        case OP_ENTRY_REFER:
+            vetrel_sccom_entry_refer(*this, sp);
+            break;
+        default:
+            // OP_LBL, and numbers that are no instruction: nothing.
+            break;
+    }
+}
+
+std::int32_t Machine::stack_int(std::int32_t slot) const {
+    Slot s = stack.get(slot);
+    switch (s.tag) {
+        case TAG_NUMBER:
+            return s.value;
+        case TYPE_NONE:
+        case TYPE_INT:
+        case TYPE_CHAR:
+        case TYPE_INTDIM:
+            return symbols.get_symbol_val(s.value);
+        default:
+            return 0;
+    }
+}
+
+std::string Machine::vetrel_script_getstackstring(std::int32_t& sp) {
+    std::printf("vetrel_script_getstackstring\n");
+    std::int32_t n = stack.get(sp).value;
+    std::int32_t type = symbols.get_symbol_type(n);
+    std::printf("symbol:%d : num : %d\n", type, n);
+    std::string text;
+    if (type == TYPE_CHAR) {
+        std::printf("TYPE_CHAR:%d\n", n);
+        text = symbols.get_symbol_str(n);
+    } else if (type == TYPE_CHARDIM) {
+        std::printf("TYPE_CHARDIM:%d\n", n);
+        --sp;
+        text = symbols.get_symbol_strdim(n, stack.get(sp).value);
+    } else {
+        std::printf("String\n");
+        text = symbols.get_symbol_name(n);
+    }
+    text.resize(std::char_traits<char>::length(text.c_str()));
+    std::printf("%s\n", text.c_str());
+    return text;
+}
+
+std::int32_t Machine::vetrel_script_setstackstring(std::int32_t& sp, const std::string& text) {
+    log.write(" -- vetrel_script_setstackstring --\n", 10);
+    std::printf("vetrel_script_setstackstring\n");
+    std::int32_t n = stack.get(sp).value;
+    std::printf("num:%d\n", n);
+    std::int32_t type = symbols.get_symbol_type(n);
+    if (type == TYPE_CHARDIM) {
+        std::printf("TYPE_CHARDIM:%d\n", n);
+        log.write(text + "\n", 10);
+        --sp;
+        std::int32_t index = stack.get(sp).value;
+        std::int32_t stored = symbols.set_symbol_strdim(n, index, text);
+        log.write(symbols.get_symbol_strdim(n, index) + "\n", 10);
+        return stored;
+    }
+    // A string constant or an integer variable takes the text too, where
+    // only get_symbol_str will ever see it.  A bad symbol number stores
+    // nothing, and the caller hears of it.
+    if (type == TYPE_CHAR) {
+        std::printf("TYPE_CHAR:%d\n", n);
+    } else {
+        std::printf("String\n");
+    }
+    return symbols.set_symbol_str(n, text);
+}
+
+}  // namespace script

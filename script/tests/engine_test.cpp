@@ -1,0 +1,248 @@
+// The script engine end to end: the real vetrel library opened by path and
+// driven through its exports as the host drives it, with a small ghost in a
+// fresh folder (configuration, script, plug-ins).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/library_client.h"
+#include "platform/tests/test_support.h"
+#include "shiori/scramble.h"
+
+namespace {
+
+const std::string kLogSettings = "shiori_log : on\nshiori_logmode : DYNAMIC\nshiori_loglv : 2\n";
+
+std::string shiori3(const std::string& id, const std::string& headers = "") {
+    return "GET SHIORI/3.0\r\nID: " + id + "\r\n" + headers + "\r\n";
+}
+
+std::string answer_200(const std::string& value) {
+    return "SHIORI/3.0 200 OK\r\nValue: " + value + "\r\nCharset: Shift_JIS\r\n\r\n";
+}
+
+class Engine : public testing::Test {
+  protected:
+    Engine() { EXPECT_TRUE(library_.open(VETREL_LIBRARY)) << library_.why(); }
+    ~Engine() override {
+        if (loaded_) unload();
+    }
+
+    // Writes the configuration and the script main.vtl, then loads the ghost;
+    // what the load printed is in `printed`.
+    void load(const std::string& config, const std::string& script) {
+        testsupport::write_file(ghost_.file("vetrel.ini"), config + "script : main.vtl\n");
+        testsupport::write_file(ghost_.file("main.vtl"), script);
+        load_again();
+    }
+    void load_again() {
+        testsupport::StdoutCapture capture;
+        EXPECT_EQ(library_.load(ghost_.path()), 1);
+        printed = capture.take();
+        loaded_ = true;
+    }
+    void unload() {
+        testsupport::StdoutCapture capture;
+        EXPECT_EQ(library_.unload(), 1);
+        printed = capture.take();
+        loaded_ = false;
+    }
+    // A fresh instance of the library, loaded from the same ghost folder.
+    void reopen() {
+        unload();
+        library_.close();
+        ASSERT_TRUE(library_.open(VETREL_LIBRARY));
+        load_again();
+    }
+    std::string send(const std::string& text) {
+        testsupport::StdoutCapture capture;
+        std::string answer;
+        EXPECT_TRUE(library_.request(text, &answer));
+        printed = capture.take();
+        return answer;
+    }
+    // Copies the echo plug-in of the kit's tests into the ghost folder as
+    // echo.dll (echo.so outside Windows).
+    void install_echo() {
+        const std::string plugin = testsupport::read_file(ECHO_PLUGIN);
+        ASSERT_FALSE(plugin.empty());
+        testsupport::write_file(ghost_.file(std::string("echo") + PLUGIN_SUFFIX), plugin);
+    }
+    std::string file(const std::string& name) {
+        return testsupport::read_text_file(ghost_.file(name));
+    }
+
+    testsupport::TempDir ghost_;
+    host::LibraryClient library_;
+    std::string printed;
+
+  private:
+    bool loaded_ = false;
+};
+
+// The script picks the event that the dictionary answers: here the built-in
+// event "name", with the request's first reference moved to the second.
+const std::string kRedirect =
+    "if (strcmp(System.Request.Event, \"OnTest\") == 0) {\n"
+    "    strcpy(System.UserEvent, \"name\");\n"
+    "    strcpy(System.UserReference1, System.Request.Reference0);\n"
+    "}\n";
+
+TEST_F(Engine, ScriptReplacesTheEventAndReferences) {
+    load(kLogSettings, kRedirect);
+    EXPECT_EQ(send(shiori3("OnTest", "Reference0: a\r\n")), answer_200("Vetrel"));
+    EXPECT_NE(file("vetrel_log.txt")
+                  .find("=== script return\nevent : name\nreference0 : \n"
+                        "reference1 : a\n"),
+              std::string::npos);
+    // The System symbols are emptied after every run: the next request
+    // starts from its own event.
+    EXPECT_EQ(send(shiori3("OnOther", "Reference0: b\r\n")),
+              "SHIORI/3.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n");
+    EXPECT_NE(printed.find("System.Request.Event:\t0:\t2:\t0:\tOnOther:\n"), std::string::npos)
+        << printed;
+}
+
+TEST_F(Engine, ScriptLogFollowsTheRun) {
+    load("script_log : on\nscript_logmode : dynamic\n", kRedirect);
+    send(shiori3("OnTest", "Reference0: a\r\n"));
+    const std::string log = file("script_log2.txt");
+    for (const char* part :
+         {"--- Log Write Start. ---\nLog mode : DYNAMIC.\nLog Lv : 1\nScript Log Write Start.\n"
+          "#== vetrel_script_init start. ==#\n#== Script File Open ==#\nVetrel Script : ",
+          " Reading.\n\n#== Script Dump Code ==#\n", "#== vetrel_script_init end. ==#\n",
+          "#== vetrel_script_execute start. ==#\n-- script inputdata --\nEvent: OnTest\n"
+          "Reference0: a\n -- system_entry_output --\n-- script outputdata --\nEvent: name\n"
+          "Reference0: \nReference1: a\n#== vetrel_script_execute end. ==#\n\n"}) {
+        EXPECT_NE(log.find(part), std::string::npos) << part << "\n---\n" << log;
+    }
+    EXPECT_EQ(log.find(" -- symbol_view --"), std::string::npos) << "level 2 is above 1";
+}
+
+TEST_F(Engine, ScrambledLinesAndALastLineWithoutLineEndAreCompiled) {
+    load(kLogSettings, shiori::scramble_line("char e;\n") +
+                           "\nif (strcmp(System.Request.Event, \"OnTest\") == 0)\n" +
+                           shiori::scramble_line("strcpy(System.UserEvent, \"version\");") +
+                           "\nx = 1;");
+    EXPECT_FALSE(testsupport::file_exists(ghost_.file("script_tmp.vtl")));
+    EXPECT_EQ(send(shiori3("OnTest")), answer_200("2.00.b4"));
+    EXPECT_NE(printed.find("\nx:\t5:\t0:\t1:\t:\n"), std::string::npos) << "x = 1 ran: " << printed;
+}
+
+TEST_F(Engine, MissingScriptIsReportedAndRequestsAreStillServed) {
+    testsupport::write_file(ghost_.file("vetrel.ini"),
+                            "script : none.vtl\nscript_log : on\nscript_logmode : dynamic\n");
+    load_again();
+    EXPECT_EQ(send(shiori3("name")), answer_200("Vetrel"));
+    EXPECT_FALSE(testsupport::file_exists(ghost_.file("script_tmp.vtl")));
+    // スクリプトファイル <path> が開けません
+    const std::string error =
+        "#== ERROR ==#\n\x83\x58\x83\x4e\x83\x8a\x83\x76\x83\x67\x83\x74"
+        "\x83\x40\x83\x43\x83\x8b " +
+        ghost_.file("none.vtl") + " \x82\xaa\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1\n\n";
+    EXPECT_NE(file("script_log2.txt").find(error), std::string::npos) << file("script_log2.txt");
+}
+
+// A ghost folder where the plain copy cannot be written runs without its
+// script, and says why.
+TEST_F(Engine, CopyThatCannotBeWrittenIsReported) {
+    std::filesystem::create_directory(ghost_.file("script_tmp.vtl"));
+    load("script_log : on\nscript_logmode : dynamic\n", kRedirect);
+    EXPECT_EQ(send(shiori3("OnTest")), "SHIORI/3.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n");
+    const std::string log = file("script_log2.txt");
+    EXPECT_NE(log.find("#== ERROR ==#\n\x83\x58\x83\x4e\x83\x8a\x83\x76\x83\x67\x83\x74\x83\x40\x83"
+                       "\x43\x83\x8b " +
+                       ghost_.file("script_tmp.vtl")),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("#== Script Dump Code ==#"), std::string::npos);
+}
+
+TEST_F(Engine, ConfigurationValueChoosesTheEvent) {
+    load("next : version\n", "strcpy(System.UserEvent, get_initfiledata(\"next\"));\n");
+    EXPECT_EQ(send(shiori3("OnTest")), answer_200("2.00.b4"));
+}
+
+// The kit's echo plug-in answers Result = its second argument.
+const std::string kEchoScript =
+    "char a[];\n"
+    "int r;\n"
+    "strcpy(a[0], \"echo\");\n"
+    "strcpy(a[1], System.Request.Reference0);\n"
+    "r = saoricall(\"echo\", 2, a);\n"
+    "if (r == 200) strcpy(System.UserEvent, a[0]);\n";
+
+TEST_F(Engine, SaoriCallToARealPlugIn) {
+    install_echo();
+    load("saori : echo.dll echo loadoncall\n", kEchoScript);
+    // The load request SE.Load has run the script already.
+    EXPECT_NE(printed.find("echo loaded from [" + ghost_.path() + "]\n"), std::string::npos)
+        << printed;
+    EXPECT_EQ(send(shiori3("OnTest", "Reference0: name\r\n")), answer_200("Vetrel"));
+    EXPECT_EQ(send(shiori3("OnTest", "Reference0: version\r\n")), answer_200("2.00.b4"));
+    EXPECT_EQ(printed.find("echo loaded"), std::string::npos) << "stays loaded";
+}
+
+TEST_F(Engine, UpdateReadyReleasesThePlugInsBeforeTheScriptRuns) {
+    install_echo();
+    load("saori : echo.dll echo loadoncall\n", kEchoScript);
+    send(shiori3("OnTest", "Reference0: name\r\n"));
+    send(shiori3("OnUpdateReady", "Reference0: name\r\n"));
+    const std::size_t unloaded = printed.find("echo unloaded\n");
+    ASSERT_NE(unloaded, std::string::npos) << printed;
+    EXPECT_NE(printed.find("echo loaded from", unloaded), std::string::npos) << printed;
+    unload();
+    EXPECT_NE(printed.find("echo unloaded\n"), std::string::npos) << "the engine's end";
+}
+
+TEST_F(Engine, PreloadedPlugInIsGoneAfterUpdateReady) {
+    install_echo();
+    load("saori : echo.dll echo preload\n", kEchoScript);
+    EXPECT_NE(printed.find("echo loaded from"), std::string::npos) << printed;
+    EXPECT_EQ(send(shiori3("OnTest", "Reference0: name\r\n")), answer_200("Vetrel"));
+    send(shiori3("OnUpdateReady"));
+    EXPECT_EQ(send(shiori3("OnTest", "Reference0: name\r\n")),
+              "SHIORI/3.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n");
+}
+
+// Saves on OnSave, loads on OnLoad and hands what it read to the request.
+const std::string kSaveScript =
+    "int count;\n"
+    "char word;\n"
+    "if (strcmp(System.Request.Event, \"OnSave\") == 0) {\n"
+    "    count = 7;\n"
+    "    strcpy(word, System.Request.Reference0);\n"
+    "    save(\"vars.txt\");\n"
+    "}\n"
+    "if (strcmp(System.Request.Event, \"OnLoad\") == 0) {\n"
+    "    load(\"vars.txt\");\n"
+    "    strcpy(System.UserEvent, \"name\");\n"
+    "    strcpy(System.UserReference0, word);\n"
+    "    strcpy(System.UserReference1, itoa(count));\n"
+    "}\n";
+
+TEST_F(Engine, SavedVariablesComeBackScrambledAfterANewLoad) {
+    load(kLogSettings + "savemode : crypt\n", kSaveScript);
+    send(shiori3("OnSave", "Reference0: hello world\r\n"));
+    const std::string saved = file("vars.txt");
+    ASSERT_FALSE(saved.empty());
+    for (std::size_t at = 0; at < saved.size(); at = saved.find('\n', at) + 1) {
+        EXPECT_EQ(saved.compare(at, 9, "!REDE0000"), 0) << saved;
+    }
+    reopen();
+    EXPECT_EQ(send(shiori3("OnLoad")), answer_200("Vetrel"));
+    EXPECT_NE(
+        file("vetrel_log.txt").find("event : name\nreference0 : hello world\nreference1 : 7\n"),
+        std::string::npos)
+        << file("vetrel_log.txt");
+}
+
+TEST_F(Engine, SaveNameFromARequestStaysInTheGhostFolder) {
+    load("", "save(System.Request.Reference0);\n");
+    send(shiori3("OnTest", "Reference0: ../escaped.txt\r\n"));
+    send(shiori3("OnTest", "Reference0: kept.txt\r\n"));
+    EXPECT_FALSE(testsupport::file_exists(ghost_.file("../escaped.txt")));
+    EXPECT_TRUE(testsupport::file_exists(ghost_.file("kept.txt")));
+}
+
+}  // namespace

@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+
+#include "script/save_file.h"
+#include "script/tests/machine_fixture.h"
+#include "shiori/random.h"
+#include "shiori/scramble.h"
+#include "shiori/shiori_load.h"
+
+namespace {
+
+using scripttest::MachineFixture;
+
+const std::string kCannotSave =
+    "#== Error ==#\n \x83\x5a\x81\x5b\x83\x75\x82\xb7\x82\xe9\x83\x74\x83\x40\x83\x43\x83\x8b\x82"
+    "\xaa\x83\x49\x81\x5b\x83\x76\x83\x93\x82\xc5\x82\xab\x82\xc8\x82\xa2\x81\x42\n\n";  // セーブするファイルがオープンできない。
+const std::string kCannotLoad = "#== Error ==#\n Datafile can not open.\n\n";
+
+// A script that saves its variables when mode is 1 and loads them when mode
+// is 2, run with the values a test gives it.
+class SaveFile : public MachineFixture {
+  protected:
+    void SetUp() override {
+        configure("");
+        run("int mode; int count; char name; char list[];"
+            " if (mode == 1) save(\"s.txt\"); if (mode == 2) load(\"s.txt\");");
+    }
+    void save() {
+        symbols.set_symbol_val(number("mode"), 1);
+        rerun();
+    }
+    void load() {
+        symbols.set_symbol_val(number("mode"), 2);
+        rerun();
+    }
+    std::string saved() { return testsupport::read_text_file(dir.file("s.txt")); }
+};
+
+TEST_F(SaveFile, WritesOneLinePerVariable) {
+    symbols.set_symbol_val(number("count"), 3);
+    symbols.set_symbol_str(number("name"), "hi");
+    symbols.set_symbol_strdim(number("list"), 1, "b");
+    symbols.set_symbol_strdim(number("list"), 0, "a");
+    symbols.add_symbol("System.Request.Event", 0);
+    save();
+    EXPECT_EQ(saved(),
+              "INT : mode : 1\nINT : count : 3\nCHAR : name : \"hi\"\n"
+              "CHARDIM : list : 2 : \"a\" : \"b\"\n");
+    EXPECT_NE(output.find("System.Request.Event : System Symbol.\n"), std::string::npos);
+}
+
+TEST_F(SaveFile, RoundTripRestoresEveryVariable) {
+    const std::string awkward = "q\"uo\\te\nline\rend \x95\x5c";
+    symbols.set_symbol_val(number("count"), INT_MIN);
+    symbols.set_symbol_str(number("name"), awkward);
+    symbols.set_symbol_strdim(number("list"), 2, "c");
+    save();
+    EXPECT_NE(saved().find("INT : count : -2147483648\n"), std::string::npos);
+    symbols.set_symbol_val(number("count"), 0);
+    symbols.set_symbol_str(number("name"), "other");
+    symbols.set_symbol_strdim(number("list"), 2, "d");
+    load();
+    EXPECT_EQ(int_of("count"), INT_MIN);
+    EXPECT_EQ(str_of("name"), awkward);
+    EXPECT_EQ(element("list", 2), "c");
+}
+
+TEST_F(SaveFile, EmptyElementLeavesTheElementEmptyTextSetsTheVariable) {
+    symbols.set_symbol_strdim(number("list"), 1, "b");
+    save();
+    symbols.set_symbol_strdim(number("list"), 0, "kept");
+    symbols.set_symbol_str(number("name"), "gone");
+    load();
+    EXPECT_EQ(element("list", 0), "kept");
+    EXPECT_EQ(str_of("name"), "");
+}
+
+TEST_F(SaveFile, CryptModeScramblesEveryLineAndReadsItBack) {
+    configure("savemode : crypt\n");
+    symbols.set_symbol_str(number("name"), "hi");
+    save();
+    const std::string text = saved();
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1, ++lines) {
+        EXPECT_EQ(text.compare(at, 9, "!REDE0000"), 0) << text;
+    }
+    EXPECT_EQ(lines, 4u);
+    symbols.set_symbol_str(number("name"), "");
+    load();
+    EXPECT_EQ(str_of("name"), "hi");
+}
+
+TEST_F(SaveFile, CapitalCryptWritesPlainLines) {
+    configure("savemode : CRYPT\n");
+    save();
+    EXPECT_EQ(saved().compare(0, 6, "INT : "), 0) << saved();
+}
+
+TEST_F(SaveFile, MissingFileIsReportedAndChangesNothing) {
+    open_log(0);
+    symbols.set_symbol_val(number("count"), 4);
+    load();
+    EXPECT_EQ(int_of("count"), 4);
+    EXPECT_NE(log_text().find(kCannotLoad), std::string::npos);
+}
+
+TEST_F(SaveFile, FileThatDoesNotOpenIsReported) {
+    std::filesystem::create_directory(dir.file("s.txt"));
+    open_log(0);
+    save();
+    EXPECT_NE(log_text().find(kCannotSave), std::string::npos);
+}
+
+TEST_F(SaveFile, LastLineWithoutLineEndIsRead) {
+    testsupport::write_file(dir.file("s.txt"), "INT : count : 5\nCHAR : name : \"x\"");
+    load();
+    EXPECT_EQ(int_of("count"), 5);
+    EXPECT_EQ(str_of("name"), "x");
+}
+
+struct LineCase {
+    const char* label;
+    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.label; }
+    std::string line;
+    std::string name;    // the symbol the line reaches ("" when none may appear)
+    std::int32_t type;   // its type afterwards
+    std::int32_t value;  // its integer value
+    std::string text;    // its string value, or element 1 of an array
+};
+
+class SaveLine : public testing::TestWithParam<LineCase> {};
+
+TEST_P(SaveLine, Loads) {
+    script::Symbol symbols;
+    const std::int32_t declared = symbols.add_symbol("declared", script::TYPE_CHAR);
+    symbols.set_symbol_str(declared, "before");
+    testsupport::StdoutCapture quiet;
+    script::load_line(symbols, GetParam().line);
+    const LineCase& c = GetParam();
+    if (c.name.empty()) {
+        EXPECT_EQ(symbols.symbol_count(), 1);
+        EXPECT_EQ(symbols.get_symbol_str(declared), "before");
+        return;
+    }
+    auto found = symbols.by_name().find(c.name);
+    ASSERT_NE(found, symbols.by_name().end());
+    const script::Symbol::symbol_value& value = symbols.record(found->second);
+    EXPECT_EQ(value.type, c.type);
+    EXPECT_EQ(value.val, c.value);
+    if (c.type == script::TYPE_CHARDIM) {
+        EXPECT_EQ(symbols.get_symbol_strdim(found->second, 1), c.text);
+    } else {
+        EXPECT_EQ(value.str, c.text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SaveLine,
+    testing::Values(LineCase{"int_with_trailing_letters", "INT : count : 12abc\n", "count", 1, 12,
+                             ""},
+                    LineCase{"int_without_value", "INT : count", "count", 1, 0, ""},
+                    LineCase{"int_into_a_string_variable_keeps_its_type", "INT : declared : 7\n",
+                             "declared", 2, 7, "before"},
+                    LineCase{"char", "CHAR : s : \"a\\\"b\"\n", "s", 2, 0, "a\"b"},
+                    LineCase{"escaped_backslash_n_reads_as_line_feed", "CHAR : s : \"a\\\\nb\"\n",
+                             "s", 2, 0, "a\nb"},
+                    LineCase{"chardim_skips_empty_elements",
+                             "CHARDIM : l : 3 : \"\" : \"y\" : \"z\"\n", "l", 6, 0, "y"},
+                    LineCase{"system_symbol_is_set", "CHAR : System.UserEvent : \"OnX\"\n",
+                             "System.UserEvent", 2, 0, "OnX"},
+                    LineCase{"unknown_kind", "REAL : x : 1\n", "", 0, 0, ""},
+                    LineCase{"kind_is_case_sensitive", "int : x : 1\n", "", 0, 0, ""},
+                    LineCase{"comment", "# INT : x : 1\n", "", 0, 0, ""},
+                    LineCase{"empty_line", "\n", "", 0, 0, ""}));
+
+TEST(SaveLineLimits, HugeCountStopsAtTheEndOfTheLine) {
+    script::Symbol symbols;
+    script::load_line(symbols, "CHARDIM : l : 2000000000 : \"a\" : \"b\"\n");
+    std::int32_t count = 0;
+    symbols.get_symbol_strdim_size(0, count);
+    EXPECT_EQ(count, 2);
+}
+
+TEST(SaveLineLimits, ScrambledAndPlainLinesReadAlike) {
+    script::Symbol plain;
+    script::Symbol scrambled;
+    const std::string line = "CHARDIM : l : 2 : \"a\" : \"b\"\n";
+    script::load_line(plain, line);
+    script::load_line(scrambled, shiori::scramble_line(line) + "\n");
+    ASSERT_EQ(scrambled.symbol_count(), 1);
+    EXPECT_EQ(scrambled.record(0).strdim, plain.record(0).strdim);
+}
+
+struct NameCase {
+    const char* label;
+    friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
+    std::string name;
+    bool stays;
+};
+
+class FileName : public testing::TestWithParam<NameCase> {};
+
+TEST_P(FileName, StaysInTheGhostFolder) {
+    EXPECT_EQ(script::stays_in_folder(GetParam().name), GetParam().stays);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileName,
+    testing::Values(NameCase{"plain", "save.txt", true},
+                    NameCase{"subfolder", "data\\save.txt", true},
+                    NameCase{"dots_in_a_name", "a..b.txt", true},
+                    NameCase{"single_dot_part", ".\\save.txt", true}, NameCase{"empty", "", false},
+                    NameCase{"parent", "..\\save.txt", false},
+                    NameCase{"parent_with_slash", "../save.txt", false},
+                    NameCase{"parent_at_the_end", "data/..", false},
+                    NameCase{"parent_deeper", "data\\..\\..\\save.txt", false},
+                    NameCase{"three_dots", ".../save.txt", false},
+                    NameCase{"dots_and_blanks", ". . /save.txt", false},
+                    NameCase{"absolute", "/etc/passwd", false},
+                    NameCase{"root_of_the_drive", "\\save.txt", false},
+                    NameCase{"drive", "C:save.txt", false},
+                    NameCase{"drive_path", "C:\\save.txt", false},
+                    NameCase{"double_byte_with_backslash_byte", "\x95\x5c.txt", true}));
+
+class UnsafeName : public MachineFixture, public testing::WithParamInterface<const char*> {};
+
+// The file name may come from a request: a name that leads out of the ghost
+// folder is neither written nor read.
+TEST_P(UnsafeName, IsNeitherSavedNorLoaded) {
+    std::filesystem::create_directory(dir.file("ghost"));
+    testsupport::write_file(dir.file("outside.txt"), "INT : x : 5\n");
+    {
+        testsupport::StdoutCapture quiet;
+        base.load_config(config, dictionary, dir.file("ghost/"));
+    }
+    open_log(0);
+    run(std::string("int x; char f; strcpy(f, \"") + GetParam() + "\"); save(f); load(f);");
+    EXPECT_EQ(int_of("x"), 0);
+    EXPECT_EQ(testsupport::read_file(dir.file("outside.txt")), "INT : x : 5\n");
+    const std::string log = log_text();
+    EXPECT_NE(log.find(kCannotSave), std::string::npos);
+    EXPECT_NE(log.find(kCannotLoad), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnsafeName, testing::Values("../outside.txt", "..\\\\outside.txt"));
+
+TEST_F(MachineFixture, SaveIntoASubfolderOfTheGhost) {
+    configure("");
+    std::filesystem::create_directory(dir.file("data"));
+    run("int x; x = 9; save(\"data\\\\s.txt\");");
+    EXPECT_EQ(testsupport::read_text_file(dir.file("data/s.txt")), "INT : x : 9\n");
+}
+
+struct SettingCase {
+    const char* label;
+    friend void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.label; }
+    std::string script;
+    std::string d;
+};
+
+class InitFileData : public MachineFixture, public testing::WithParamInterface<SettingCase> {};
+
+TEST_P(InitFileData, Reads) {
+    configure("greeting : hello\nwho : v\n");
+    run("char d; char v; strcpy(v, \"current\"); " + GetParam().script);
+    EXPECT_EQ(str_of("d"), GetParam().d);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, InitFileData,
+    testing::Values(SettingCase{"value", "strcpy(d, get_initfiledata(\"greeting\"));", "hello"},
+                    SettingCase{"missing_key",
+                                "strcpy(d, \"x\"); strcpy(d, get_initfiledata(\"nothing\"));", ""},
+                    SettingCase{"value_naming_a_string_variable",
+                                "strcpy(d, get_initfiledata(\"who\"));", "current"},
+                    SettingCase{
+                        "key_from_an_element",
+                        "char k[]; strcpy(k[1], \"greeting\"); strcpy(d, get_initfiledata(k[1]));",
+                        "hello"}));
+
+}  // namespace
+
+namespace {
+
+class EntryRefer : public MachineFixture {
+  protected:
+    void SetUp() override {
+        testsupport::write_file(dir.file("words.txt"), "greeting : A, B\n");
+        configure("dict : words.txt\n");
+    }
+};
+
+TEST_F(EntryRefer, TellsWhetherTheEntryHasAWord) {
+    run("int x; int y; int z; x = entry_refer(\"greeting\"); y = entry_refer(\"none\");"
+        " char e[]; strcpy(e[0], \"greeting\"); z = entry_refer(e[0]);");
+    EXPECT_EQ(int_of("x"), 1);
+    EXPECT_EQ(int_of("y"), 0);
+    EXPECT_EQ(int_of("z"), 1);
+    EXPECT_NE(output.find("vetrel_sccom_entry_refer\n"), std::string::npos);
+    EXPECT_NE(output.find("greeting\n1\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("none\n0\n"), std::string::npos) << output;
+}
+
+// Asking for an entry that has words draws from the dictionary's generator,
+// as choosing a word in a sentence does; asking for one without draws none.
+TEST_F(EntryRefer, DrawsOneNumberOnlyForAnEntryWithWords) {
+    run("if (x == 1) entry_refer(\"greeting\"); if (x == 2) entry_refer(\"none\");");
+    shiori::mt_real();  // the generator's state block is in place
+    const int left = shiori::random_state.left;
+    symbols.set_symbol_val(number("x"), 2);
+    rerun();
+    EXPECT_EQ(shiori::random_state.left, left);
+    symbols.set_symbol_val(number("x"), 1);
+    rerun();
+    EXPECT_EQ(shiori::random_state.left, left - 1);
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// The steps of the script runner that carry a request into the script and
+// back, on a symbol table of their own.  The whole runner is tested through
+// the vetrel library (engine_test.cpp).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/tests/test_support.h"
+#include "script/script_runner.h"
+#include "shiori/s20_data.h"
+
+namespace {
+
+using script::Symbol;
+
+shiori::s20_data request_of(const std::string& headers) {
+    shiori::s20_data request;
+    testsupport::StdoutCapture quiet;
+    request.parse("GET Sentence SHIORI/2.2\r\n" + headers + "\r\n");
+    return request;
+}
+
+std::vector<std::string> references(const shiori::s20_data& request) {
+    std::vector<std::string> out;
+    for (unsigned i = 0; i < request.reference_count(); ++i)
+        out.push_back(request.get_reference(i));
+    return out;
+}
+
+void set_user(Symbol& symbols, const std::string& name, const std::string& text) {
+    symbols.set_symbol_str(symbols.add_symbol(name, 0), text);
+}
+
+TEST(SystemRequest, RequestBecomesSystemSymbolsInThisOrder) {
+    Symbol symbols;
+    script::set_system_request(symbols,
+                               request_of("Event: OnTest\r\nReference0: a\r\nReference1: b\r\n"));
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"System.Request.Event", "OnTest"}, {"System.UserEvent", ""},
+        {"System.Request.Reference0", "a"}, {"System.UserReference0", ""},
+        {"System.Request.Reference1", "b"}, {"System.UserReference1", ""}};
+    ASSERT_EQ(symbols.symbol_count(), 6);
+    for (std::int32_t n = 0; n < 6; ++n) {
+        EXPECT_EQ(symbols.get_symbol_name(n), expected[n].first);
+        EXPECT_EQ(symbols.get_symbol_str(n), expected[n].second);
+        EXPECT_EQ(symbols.get_symbol_type(n), script::TYPE_CHAR);
+    }
+    EXPECT_EQ(symbols.system_list().size(), 6u);
+}
+
+struct OutputCase {
+    const char* label;
+    friend void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.label; }
+    std::vector<std::pair<std::string, std::string>> set;  // System symbols the script set
+    std::string event;
+    std::vector<std::string> references;
+};
+
+class SystemEntryOutput : public testing::TestWithParam<OutputCase> {};
+
+// The request came with event OnTest and references a and b.
+TEST_P(SystemEntryOutput, RewritesTheRequest) {
+    Symbol symbols;
+    shiori::s20_data request = request_of("Event: OnTest\r\nReference0: a\r\nReference1: b\r\n");
+    script::set_system_request(symbols, request);
+    for (const auto& [name, text] : GetParam().set) set_user(symbols, name, text);
+    script::system_entry_output(symbols, request);
+    EXPECT_EQ(request.get_event(), GetParam().event);
+    EXPECT_EQ(references(request), GetParam().references);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, SystemEntryOutput,
+    testing::Values(OutputCase{"nothing_set", {}, "OnTest", {"a", "b"}},
+                    OutputCase{"event_and_one_reference",
+                               {{"System.UserEvent", "OnOther"}, {"System.UserReference1", "x"}},
+                               "OnOther",
+                               {"", "x"}},
+                    OutputCase{"event_only_empties_every_reference",
+                               {{"System.UserEvent", "OnOther"}},
+                               "OnOther",
+                               {"", ""}},
+                    OutputCase{"reference_without_event_changes_nothing",
+                               {{"System.UserReference0", "x"}},
+                               "OnTest",
+                               {"a", "b"}},
+                    OutputCase{"new_reference_grows_the_list",
+                               {{"System.UserEvent", "E"}, {"System.UserReference4", "y"}},
+                               "E",
+                               {"", "", "", "", "y"}},
+                    OutputCase{"later_symbol_of_the_same_number_wins",
+                               {{"System.UserEvent", "E"}, {"System.UserReference01", "late"}},
+                               "E",
+                               {"", "late"}},
+                    OutputCase{"name_without_digits_is_reference_0",
+                               {{"System.UserEvent", "E"}, {"System.UserReferenceX", "zero"}},
+                               "E",
+                               {"zero", ""}},
+                    OutputCase{"user_event_prefix_is_passed_over",
+                               {{"System.UserEvent", "E"}, {"System.UserEvent2", "no"}},
+                               "E",
+                               {"", ""}},
+                    OutputCase{"number_beyond_the_request_limit_is_dropped",
+                               {{"System.UserEvent", "E"}, {"System.UserReference99999999", "far"}},
+                               "E",
+                               {"", ""}}));
+
+TEST(SymbolView, ListsSymbolsByNameThenByNumber) {
+    Symbol symbols;
+    std::int32_t b = symbols.add_symbol("b", script::TYPE_INT);
+    symbols.set_symbol_val(b, -3);
+    std::int32_t a = symbols.add_symbol("a", script::TYPE_CHARDIM);
+    symbols.set_symbol_strdim(a, 1, "y");
+    symbols.set_symbol_strdim(a, 0, "x");
+    set_user(symbols, "System.UserEvent", "E");
+    testsupport::StdoutCapture capture;
+    script::symbol_view(symbols);
+    EXPECT_EQ(capture.take(),
+              "symbol:\tnum:\tsymboltype:\tint_value:\tchar_string:\t\n"
+              "System.UserEvent:\t2:\t2:\t0:\tE:\n"
+              "a:\t1:\t6:\t0:\t|\tx|\ty:\n"
+              "b:\t0:\t1:\t-3:\t:\n"
+              "\n"
+              "symbol_lo : 0:b\n"
+              "symbol_lo : 1:a\n"
+              "symbol_lo : 2:System.UserEvent\n"
+              "\n"
+              "System : 0:2\n");
+}
+
+}  // namespace
