@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # End-to-end check of the Windows SHIORI library against the native one: the
 # host stand-in of each build loads its own library with a fresh copy of the
-# sample ghost and sends the same SHIORI requests.  What the stand-ins print
-# (every answer exactly as it came back, and the library's traces) must be
-# the same bytes, and so must the SHIORI logs the libraries wrote, read as
-# the runtime reads a text file (the Windows runtime writes LF as CR LF).
+# sample ghost and sends the same SHIORI requests.  Every answer, exactly as
+# it came back, must be the same bytes, and so must the SHIORI logs the
+# libraries wrote, read as the runtime reads a text file (the Windows runtime
+# writes LF as CR LF).  The library's traces between the answers are left
+# out of the comparison: they name the ghost folder, whose path differs.
 #
 # usage: compare-host-answers.sh NATIVE_HOST NATIVE_LIBRARY WINE_RUN WINDOWS_HOST WINDOWS_LIBRARY GHOST
 #   WINE_RUN is the build's wine-run.sh, which runs a Windows program under Wine.
@@ -97,10 +98,15 @@ show_difference() {
   od -c "$3" | head -40
 }
 
+# Each answer runs from its status line to the empty line after it.
+answers() { awk '/^SHIORI\// { show = 1 } show { print } /^\r?$/ { show = 0 }' "$1"; }
+answers "$work/native.out" >"$work/native.answers"
+answers "$work/windows.out" >"$work/windows.answers"
+
 same=1
-if ! cmp -s "$work/native.out" "$work/windows.out"; then
+if ! cmp -s "$work/native.answers" "$work/windows.answers"; then
   echo "compare-host-answers: the answers differ"
-  show_difference "output" "$work/native.out" "$work/windows.out"
+  show_difference "answers" "$work/native.answers" "$work/windows.answers"
   same=0
 fi
 if [ -f "$work/native/vetrel_log.txt" ] || [ -f "$work/windows/vetrel_log.txt" ]; then
@@ -114,5 +120,5 @@ if [ -f "$work/native/vetrel_log.txt" ] || [ -f "$work/windows/vetrel_log.txt" ]
   fi
 fi
 [ $same -eq 1 ] || exit 1
-echo "compare-host-answers: $(grep -c '^SHIORI/' "$work/native.out") answers and the SHIORI log," \
-  "$(wc -c <"$work/native.out") bytes of output, are the same on both"
+echo "compare-host-answers: $(grep -c '^SHIORI/' "$work/native.answers") answers" \
+  "($(wc -c <"$work/native.answers") bytes) and the SHIORI log are the same on both"
