@@ -4,24 +4,11 @@
 #include <string_view>
 
 #include "kit/number.h"
+#include "kit/request_headers.h"
 #include "kit/status_text.h"
 
 namespace kit {
 namespace {
-
-// 未知のヘッダである。
-const char kUnknownHeader[] = "\x96\xa2\x92\x6d\x82\xcc\x83\x77\x83\x62\x83\x5f\x82\xc5\x82\xa0\x82\xe9\x81\x42\n";
-
-void store_at(std::vector<std::string>& list, std::string text, std::int32_t n) {
-    if (n < 0 || n > Saori_data::max_index) return;
-    std::size_t index = static_cast<std::size_t>(n);
-    if (list.size() <= index) list.resize(index + 1);
-    list[index] = std::move(text);
-}
-
-std::string copy_at(const std::vector<std::string>& list, unsigned n) {
-    return n < list.size() ? list[n] : std::string();
-}
 
 void print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
@@ -98,7 +85,7 @@ int Saori_data::parse_header(std::string line) {
             return 1;
         }
     }
-    std::fputs(kUnknownHeader, stdout);
+    std::fputs(unknown_header_message, stdout);
     return 0;
 }
 
@@ -135,14 +122,16 @@ int Saori_data::encode(std::string& out) const {
     return 1;
 }
 
-void Saori_data::set_value(std::string value, std::int32_t n) { store_at(Value, std::move(value), n); }
-
-void Saori_data::set_argument(std::string argument, std::int32_t n) {
-    store_at(Argument, std::move(argument), n);
+void Saori_data::set_value(std::string value, std::int32_t n) {
+    set_numbered(Value, std::move(value), n);
 }
 
-std::string Saori_data::get_argument(unsigned n) const { return copy_at(Argument, n); }
+void Saori_data::set_argument(std::string argument, std::int32_t n) {
+    set_numbered(Argument, std::move(argument), n);
+}
 
-std::string Saori_data::get_value(unsigned n) const { return copy_at(Value, n); }
+std::string Saori_data::get_argument(unsigned n) const { return get_numbered(Argument, n); }
+
+std::string Saori_data::get_value(unsigned n) const { return get_numbered(Value, n); }
 
 }  // namespace kit

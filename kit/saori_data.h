@@ -26,10 +26,6 @@ namespace kit {
 
 class Saori_data {
 public:
-    // Argument and value numbers above this are refused, so that a header
-    // such as "Argument99999999" cannot make the list that long.
-    static constexpr std::int32_t max_index = 65535;
-
     // 1 "GET Version", 2 "EXECUTE", 0 for any other request line.
     std::int32_t command_code = 0;
     // 10 for SAORI/1.0; 0 when the protocol word is missing or malformed.
@@ -64,7 +60,7 @@ public:
     void set_status(std::int32_t status) { status_code = status; }
     void set_result(std::string result) { Result = std::move(result); }
     // Sets Value[n] / Argument[n], growing the list with empty strings; a
-    // negative n or one above max_index stores nothing.
+    // negative n or one above kit::max_list_number stores nothing.
     void set_value(std::string value, std::int32_t n);
     void set_argument(std::string argument, std::int32_t n);
     // A copy of Argument[n] / Value[n]; empty when n is past the end.

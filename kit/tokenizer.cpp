@@ -89,11 +89,11 @@ int get_token(std::string& out, TextSource& source, int token_class) {
     const bool operator_class = token_class == TOKEN_OPERATOR;
     while (!source.empty()) {
         unsigned char c = source.byte();
-        std::size_t length = front_char_length(source);
-        if (length == 2 || (is_sjis_lead(c) && length == 1)) {
+        if (is_sjis_lead(c)) {
             // An operator is a run of single bytes; a character of an operand
             // that follows it must stay for the operand.
             if (operator_class) break;
+            std::size_t length = front_char_length(source);
             append_front(out, source, length);
             source.skip(length);
         } else if (c == '"') {

@@ -10,7 +10,7 @@
 // joined by the operator bytes:
 //
 //   !   negates the operand or bracketed group after it
-//   &   and ('!' and ',' mean the same as '&')
+//   &   and (',' means the same)
 //   |   or
 //   ( ) group
 //

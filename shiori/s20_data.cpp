@@ -4,14 +4,11 @@
 #include <string_view>
 
 #include "kit/number.h"
+#include "kit/request_headers.h"
 #include "kit/status_text.h"
 
 namespace shiori {
 namespace {
-
-// 未知のヘッダである。
-const char kUnknownHeader[] =
-    "\x96\xa2\x92\x6d\x82\xcc\x83\x77\x83\x62\x83\x5f\x82\xc5\x82\xa0\x82\xe9\x81\x42\n";
 
 const char kProtocolPrefix[] = "SHIORI/";
 const std::string_view kReferencePrefix = "Reference";
@@ -90,15 +87,10 @@ int s20_data::set_event(std::string event) {
     return 1;
 }
 
-std::string s20_data::get_reference(unsigned n) const {
-    return n < Reference.size() ? Reference[n] : std::string();
-}
+std::string s20_data::get_reference(unsigned n) const { return kit::get_numbered(Reference, n); }
 
 void s20_data::set_reference(std::string value, std::int32_t n) {
-    if (n < 0 || n > max_reference) return;
-    const std::size_t index = static_cast<std::size_t>(n);
-    if (Reference.size() <= index) Reference.resize(index + 1);
-    Reference[index] = std::move(value);
+    kit::set_numbered(Reference, std::move(value), n);
 }
 
 int s20_data::clear_reference() {
@@ -200,7 +192,7 @@ int s20_data::parse_header(std::string line) {
         set_reference(std::move(value), n);
         return 1;
     }
-    std::fputs(kUnknownHeader, stdout);
+    std::fputs(kit::unknown_header_message, stdout);
     return 0;
 }
 

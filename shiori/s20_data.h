@@ -55,10 +55,6 @@ public:
     // keeps kind 204, which is no request kind and gets that same answer.
     static constexpr std::int32_t initial_code = 204;
     static constexpr std::int32_t initial_version = 25;
-    // Reference numbers above this are refused (as are negative ones), so
-    // that a header such as "Reference99999999" cannot make the list that
-    // long.
-    static constexpr std::int32_t max_reference = 65535;
 
     std::int32_t get_command_code() const { return command_code; }
     int set_command_code(std::int32_t code);
@@ -77,7 +73,7 @@ public:
     // A copy of reference n; empty when n is not below reference_count().
     std::string get_reference(unsigned n) const;
     // Sets reference n, growing the list with empty strings up to n.  A
-    // negative n or one above max_reference stores nothing.
+    // negative n or one above kit::max_list_number stores nothing.
     void set_reference(std::string value, std::int32_t n);
     int clear_reference();
 

@@ -1,0 +1,20 @@
+#include "kit/request_headers.h"
+
+namespace kit {
+
+// 未知のヘッダである。
+const char unknown_header_message[] =
+    "\x96\xa2\x92\x6d\x82\xcc\x83\x77\x83\x62\x83\x5f\x82\xc5\x82\xa0\x82\xe9\x81\x42\n";
+
+void set_numbered(std::vector<std::string>& list, std::string text, std::int32_t n) {
+    if (n < 0 || n > max_list_number) return;
+    const std::size_t index = static_cast<std::size_t>(n);
+    if (list.size() <= index) list.resize(index + 1);
+    list[index] = std::move(text);
+}
+
+std::string get_numbered(const std::vector<std::string>& list, unsigned n) {
+    return n < list.size() ? list[n] : std::string();
+}
+
+}  // namespace kit

@@ -1,0 +1,32 @@
+// What the header parsers of the SAORI record (Saori_data) and of the SHIORI
+// record (shiori::s20_data) share: the complaint they print about a header
+// they do not know, and the lists that numbered headers fill ("Argument2",
+// "Reference5").
+//
+// A numbered list holds texts numbered from 0.  Setting a number past its end
+// grows the list with empty texts; reading a number past its end gives the
+// empty text.  Numbers below 0 or above max_list_number are refused, so that a
+// header such as "Reference99999999" cannot make a list that long.
+#ifndef VETREL_KIT_REQUEST_HEADERS_H
+#define VETREL_KIT_REQUEST_HEADERS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+// "未知のヘッダである。\n" (an unknown header), printed to standard output.
+extern const char unknown_header_message[];
+
+constexpr std::int32_t max_list_number = 65535;
+
+// Sets list[n] to text, growing the list with empty texts up to n; stores
+// nothing when n is negative or above max_list_number.
+void set_numbered(std::vector<std::string>& list, std::string text, std::int32_t n);
+// A copy of list[n]; the empty text when n is not below the list's size.
+std::string get_numbered(const std::vector<std::string>& list, unsigned n);
+
+}  // namespace kit
+
+#endif  // VETREL_KIT_REQUEST_HEADERS_H
