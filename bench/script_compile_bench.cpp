@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <string>
 
 #include "platform/platform.h"
@@ -21,12 +20,6 @@
 #include "shiori/logcode.h"
 
 namespace {
-
-#ifdef _WIN32
-const char kNullDevice[] = "NUL";
-#else
-const char kNullDevice[] = "/dev/null";
-#endif
 
 constexpr int kLinesPerBlock = 16;
 
@@ -98,16 +91,3 @@ BENCHMARK(BM_CompileScript)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::fflush(stdout);
-    if (!std::freopen(kNullDevice, "w", stdout)) return 1;
-    benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
-    reporter.SetOutputStream(&std::cerr);
-    reporter.SetErrorStream(&std::cerr);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
