@@ -1,7 +1,6 @@
 // The commands on numbers, strings, the clock and the random generator.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -131,7 +130,7 @@ int vetrel_sccom_date(Machine& m, std::int32_t& sp) {
 
 int vetrel_sccom_rand(Machine& m, std::int32_t& sp) {
     std::int64_t n = m.stack_int(sp);
-    std::int64_t r = std::rand();
+    std::int64_t r = m.random.next();
     // The remainder of the magnitude, with the sign of n; no remainder by 0.
     std::int64_t magnitude = n < 0 ? -n : n;
     std::int64_t value = magnitude == 0 ? 0 : r % magnitude;

@@ -26,6 +26,7 @@
 
 #include "script/code.h"
 #include "script/eval_stack.h"
+#include "script/runtime_random.h"
 #include "script/saori_call.h"
 #include "script/symbol.h"
 
@@ -84,6 +85,8 @@ class Machine {
     void pop_two(std::int32_t& sp, std::int32_t& a, std::int32_t& b) const;
 
     EvalStack stack;
+    // The generator of rand; it starts from its fixed state with the machine.
+    RuntimeRandom random;
     Symbol& symbols;
     const Code& code;
     shiori::logcode& log;
