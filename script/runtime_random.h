@@ -14,7 +14,7 @@
 namespace script {
 
 class RuntimeRandom {
-public:
+  public:
     static constexpr std::int32_t kMax = 32767;
 
     // The next number, 0 to kMax.
@@ -23,7 +23,7 @@ public:
         return static_cast<std::int32_t>((state_ >> 16) & 0x7fffu);
     }
 
-private:
+  private:
     std::uint32_t state_ = 1;
 };
 

@@ -314,7 +314,8 @@ TEST_F(MachineFixture, RandSequenceStartsAfreshWithEveryMachine) {
         first.push_back(int_of("big"));
     }
     std::srand(12345);
-    script::Machine fresh{symbols, code, script::Surroundings{log, saori, config, base, dictionary}};
+    script::Machine fresh{symbols, code,
+                          script::Surroundings{log, saori, config, base, dictionary}};
     std::vector<std::int32_t> again;
     for (int i = 0; i < 5; ++i) {
         testsupport::StdoutCapture quiet;
