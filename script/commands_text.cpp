@@ -54,8 +54,7 @@ bool date_field(const std::string& word, const std::tm& now, std::int32_t& value
 
 int vetrel_sccom_add(Machine& m, std::int32_t& sp) {
     return integer_operator(m, sp, [](std::int32_t a, std::int32_t b) {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) +
-                                         static_cast<std::uint32_t>(b));
+        return wrap32(static_cast<std::int64_t>(a) + b);
     });
 }
 

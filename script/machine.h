@@ -39,6 +39,12 @@ class logcode;
 
 namespace script {
 
+// The low 32 bits of an exact result, as a signed integer: the script's
+// wrap-around arithmetic, without undefined behaviour.
+inline std::int32_t wrap32(std::int64_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
 // What the commands reach outside the stack and the symbol table.
 struct Surroundings {
     shiori::logcode& log;            // the script log
