@@ -42,7 +42,8 @@ int vetrel_sccom_itoa(Machine& m, std::int32_t& sp);
 // "%hour", "%minute", "%second", "%wday"; 0 (and the result 0) for another
 // word.
 int vetrel_sccom_date(Machine& m, std::int32_t& sp);
-// rand(n): the C runtime's generator modulo n, with the sign of n; 0 for 0.
+// rand(n): the next number of the machine's generator (0 to 32767) modulo
+// n, with the sign of n; 0 for 0.
 int vetrel_sccom_rand(Machine& m, std::int32_t& sp);
 // sstpsend(ip, port, text): prints its arguments; sends nothing.
 int vetrel_sccom_sstpsend(Machine& m, std::int32_t& sp);

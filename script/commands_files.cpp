@@ -27,8 +27,6 @@ const char kCannotSave[] =
     "\x5b\x83\x76\x83\x93\x82\xc5\x82\xab\x82\xc8\x82\xa2\x81\x42\n\n";
 const char kCannotLoad[] = "#== Error ==#\n Datafile can not open.\n\n";
 
-const char kSystemPrefix[] = "System.";
-
 // The save file named by the script, opened in the ghost directory; null
 // when it does not open or its name would lead out of the directory.
 std::FILE* open_in_ghost(const Machine& m, const std::string& file, const char* mode) {
@@ -53,7 +51,7 @@ int vetrel_sccom_save(Machine& m, std::int32_t& sp) {
     std::printf("%d\n", m.symbols.symbol_count());
     for (std::int32_t n = 0; n < m.symbols.symbol_count(); ++n) {
         const std::string name = m.symbols.get_symbol_name(n);
-        if (name.compare(0, sizeof kSystemPrefix - 1, kSystemPrefix) == 0) {
+        if (Symbol::is_system_name(name)) {
             print(name + " : System Symbol.\n");
             continue;
         }

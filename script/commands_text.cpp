@@ -1,7 +1,6 @@
 // The commands on numbers, strings, the clock and the random generator.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -55,8 +54,7 @@ bool date_field(const std::string& word, const std::tm& now, std::int32_t& value
 
 int vetrel_sccom_add(Machine& m, std::int32_t& sp) {
     return integer_operator(m, sp, [](std::int32_t a, std::int32_t b) {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) +
-                                         static_cast<std::uint32_t>(b));
+        return wrap32(static_cast<std::int64_t>(a) + b);
     });
 }
 
@@ -131,7 +129,7 @@ int vetrel_sccom_date(Machine& m, std::int32_t& sp) {
 
 int vetrel_sccom_rand(Machine& m, std::int32_t& sp) {
     std::int64_t n = m.stack_int(sp);
-    std::int64_t r = std::rand();
+    std::int64_t r = m.random.next();
     // The remainder of the magnitude, with the sign of n; no remainder by 0.
     std::int64_t magnitude = n < 0 ? -n : n;
     std::int64_t value = magnitude == 0 ? 0 : r % magnitude;

@@ -16,14 +16,9 @@ const char kStrcpyNotDestination[] =
     "\x83\x52\x83\x73\x81\x5b\x90\xe6\x82\xaa\x83\x7c\x83\x43\x83\x93\x83\x5e\x82\xc5\x82\xc8"
     "\x82\xa2\x81\x42\n";
 
-// Wrap-around arithmetic of 32-bit integers, without undefined behaviour.
-std::int32_t wrap(std::int64_t value) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-}
-
 std::int32_t divide(std::int32_t a, std::int32_t b) {
     if (b == 0) return 0;
-    return wrap(static_cast<std::int64_t>(a) / b);
+    return wrap32(static_cast<std::int64_t>(a) / b);
 }
 
 }  // namespace
@@ -84,18 +79,18 @@ void Machine::step(std::int32_t& pc, std::int32_t& sp) {
             break;
         case OP_SUB:
             pop_two(sp, a, b);
-            stack.set(sp, wrap(static_cast<std::int64_t>(a) - b), TAG_NUMBER);
+            stack.set(sp, wrap32(static_cast<std::int64_t>(a) - b), TAG_NUMBER);
             break;
         case OP_MUL:
             pop_two(sp, a, b);
-            stack.set(sp, wrap(static_cast<std::int64_t>(a) * b), TAG_NUMBER);
+            stack.set(sp, wrap32(static_cast<std::int64_t>(a) * b), TAG_NUMBER);
             break;
         case OP_DIV:
             pop_two(sp, a, b);
             stack.set(sp, divide(a, b), TAG_NUMBER);
             break;
         case OP_MIN:
-            stack.set(sp, wrap(-static_cast<std::int64_t>(stack_int(sp))), TAG_NUMBER);
+            stack.set(sp, wrap32(-static_cast<std::int64_t>(stack_int(sp))), TAG_NUMBER);
             break;
         case OP_EQ:
             pop_two(sp, a, b);

@@ -26,6 +26,7 @@
 
 #include "script/code.h"
 #include "script/eval_stack.h"
+#include "script/runtime_random.h"
 #include "script/saori_call.h"
 #include "script/symbol.h"
 
@@ -37,6 +38,12 @@ class logcode;
 }  // namespace shiori
 
 namespace script {
+
+// The low 32 bits of an exact result, as a signed integer: the script's
+// wrap-around arithmetic, without undefined behaviour.
+inline std::int32_t wrap32(std::int64_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
 
 // What the commands reach outside the stack and the symbol table.
 struct Surroundings {
@@ -84,6 +91,8 @@ class Machine {
     void pop_two(std::int32_t& sp, std::int32_t& a, std::int32_t& b) const;
 
     EvalStack stack;
+    // The generator of rand; it starts from its fixed state with the machine.
+    RuntimeRandom random;
     Symbol& symbols;
     const Code& code;
     shiori::logcode& log;

@@ -6,10 +6,6 @@ namespace script {
 
 namespace {
 
-const char kSystemPrefix[] = "System.";
-
-bool is_system_name(const std::string& name) { return name.compare(0, 7, kSystemPrefix) == 0; }
-
 // "Runtime Error : <where> : 引数のオーバーフロー" (an argument overflowed)
 void report_overflow(const char* where) {
     std::printf(
@@ -19,6 +15,11 @@ void report_overflow(const char* where) {
 }
 
 }  // namespace
+
+bool Symbol::is_system_name(const std::string& name) {
+    static const char kSystemPrefix[] = "System.";
+    return name.compare(0, sizeof kSystemPrefix - 1, kSystemPrefix) == 0;
+}
 
 std::int32_t Symbol::add_symbol(const std::string& name, std::int32_t type) {
     auto found = numbers_.find(name);

@@ -49,6 +49,10 @@ public:
         std::int32_t type = TYPE_NONE;
     };
 
+    // True when name begins with "System.": the names that carry a request
+    // in and out of the script.
+    static bool is_system_name(const std::string& name);
+
     // The number of name; registers it first when it is new.  A new name
     // that begins with "System." is a System symbol, of type TYPE_CHAR when
     // type 0 is asked.  A known name keeps its number and its type.

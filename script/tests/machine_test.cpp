@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "script/opcodes.h"
 #include "script/tests/machine_fixture.h"
@@ -289,7 +291,7 @@ TEST_F(MachineFixture, DateGivesTheLocalTime) {
 }
 
 TEST_F(MachineFixture, RandStaysInTheRangeOfItsArgument) {
-    run("int p; int n; int big; p = rand(6); n = rand(-3); big = rand(32768);");
+    run("int p; int n; int big; p = rand(6); n = rand(-3); big = rand(1073741824);");
     for (int i = 0; i < 50; ++i) {
         EXPECT_GE(int_of("p"), 0);
         EXPECT_LE(int_of("p"), 5);
@@ -299,6 +301,28 @@ TEST_F(MachineFixture, RandStaysInTheRangeOfItsArgument) {
         EXPECT_LE(int_of("big"), 32767);
         rerun();
     }
+}
+
+// The generator starts from the same state in every engine, so a ghost's
+// rand sequence restarts with every load of the library, whatever the
+// process's own rand has been through.
+TEST_F(MachineFixture, RandSequenceStartsAfreshWithEveryMachine) {
+    run("int big; big = rand(1073741824);");
+    std::vector<std::int32_t> first{int_of("big")};
+    for (int i = 0; i < 4; ++i) {
+        rerun();
+        first.push_back(int_of("big"));
+    }
+    std::srand(12345);
+    script::Machine fresh{symbols, code,
+                          script::Surroundings{log, saori, config, base, dictionary}};
+    std::vector<std::int32_t> again;
+    for (int i = 0; i < 5; ++i) {
+        testsupport::StdoutCapture quiet;
+        fresh.exec_code();
+        again.push_back(int_of("big"));
+    }
+    EXPECT_EQ(again, first);
 }
 
 TEST_F(MachineFixture, SstpsendPrintsItsArgumentsAndEmptiesTheStack) {
