@@ -68,8 +68,9 @@ using library_handle = void*;
 library_handle library_open(const std::string& path);
 // The address of an exported function; null when it is missing.
 void* library_symbol(library_handle library, const char* name);
-// Closes a library from library_open; null is ignored.
-void library_close(library_handle library);
+// Closes a library from library_open; false when the system refused
+// (FreeLibrary or dlclose failed).  Null is ignored and gives true.
+bool library_close(library_handle library);
 // The system's text for the last library_open failure (may be empty).
 std::string library_error();
 

@@ -66,8 +66,8 @@ void* library_symbol(library_handle library, const char* name) {
     return ::dlsym(library, name);
 }
 
-void library_close(library_handle library) {
-    if (library != nullptr) ::dlclose(library);
+bool library_close(library_handle library) {
+    return library == nullptr || ::dlclose(library) == 0;
 }
 
 std::string library_error() { return last_library_error; }

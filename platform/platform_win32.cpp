@@ -45,8 +45,8 @@ void* library_symbol(library_handle library, const char* name) {
     return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(library), name));
 }
 
-void library_close(library_handle library) {
-    if (library != nullptr) ::FreeLibrary(static_cast<HMODULE>(library));
+bool library_close(library_handle library) {
+    return library == nullptr || ::FreeLibrary(static_cast<HMODULE>(library)) != 0;
 }
 
 std::string library_error() {

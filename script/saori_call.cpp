@@ -29,12 +29,13 @@ std::int32_t saori_load_mode(const std::string& word) {
     return SAORI_PRELOAD;
 }
 
-void Saori_module::close() {
-    platform::library_close(module);
+bool Saori_module::close() {
+    const bool closed = platform::library_close(module);
     module = nullptr;
     load_entry = nullptr;
     unload_entry = nullptr;
     request_entry = nullptr;
+    return closed;
 }
 
 int Saori_module::load(std::string dll_path, std::string base_directory) {
@@ -76,8 +77,7 @@ int Saori_module::request(std::string& text) {
 int Saori_module::unload() {
     if (module == nullptr) return 0;
     unload_entry();
-    close();
-    return 1;
+    return close() ? 1 : 0;
 }
 
 int Saori_call::setup(const shiori::ini_data& config, std::string directory) {

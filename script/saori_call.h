@@ -65,8 +65,8 @@ class Saori_module {
     // Sends text as a request and replaces it with the answer, empty when
     // the plug-in returned none.  The library must be mapped.  1.
     int request(std::string& text);
-    // Calls unload and closes the library.  1 when a library was mapped, 0
-    // when none was.
+    // Calls unload and closes the library.  1 when a library was mapped and
+    // closed, 0 when none was or the system refused to close it.
     int unload();
     bool mapped() const { return module != nullptr; }
 
@@ -78,8 +78,8 @@ class Saori_module {
                                                                 platform::boundary_length*);
 
     // Closes the library (without calling its unload) and forgets the
-    // exports.
-    void close();
+    // exports; false when the system refused to close it.
+    bool close();
 
     platform::library_handle module = nullptr;
     load_fn load_entry = nullptr;
