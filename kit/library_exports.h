@@ -12,6 +12,8 @@
 #ifndef VETREL_KIT_LIBRARY_EXPORTS_H
 #define VETREL_KIT_LIBRARY_EXPORTS_H
 
+#include <string>
+
 #include "platform/platform.h"
 
 #ifdef _WIN32
@@ -25,6 +27,26 @@ LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL load(platform::memory_ha
 LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL unload();
 LIBRARY_EXPORT platform::memory_handle PLATFORM_CDECL request(platform::memory_handle block,
                                                              platform::boundary_length* length);
+
+namespace kit {
+
+// The request text of a block given to request: exactly *length bytes; the
+// block is freed.  A null length pointer counts as an empty request.
+inline std::string take_request(platform::memory_handle block,
+                                const platform::boundary_length* length) {
+    return platform::take_block(block, length != nullptr ? *length : 0);
+}
+
+// Stores the answer's length through the caller's pointer (when there is
+// one) and returns a new block holding the answer, or null when the
+// allocation failed.
+inline platform::memory_handle give_answer(const std::string& answer,
+                                           platform::boundary_length* length) {
+    if (length != nullptr) *length = static_cast<platform::boundary_length>(answer.size());
+    return platform::make_block(answer);
+}
+
+}  // namespace kit
 
 #ifndef _WIN32
 LIBRARY_EXPORT platform::boundary_length _load(platform::memory_handle, platform::boundary_length)

@@ -16,8 +16,7 @@ LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL unload() {
 
 LIBRARY_EXPORT platform::memory_handle PLATFORM_CDECL request(platform::memory_handle block,
                                                              platform::boundary_length* length) {
-    std::string text = platform::take_block(block, length != nullptr ? *length : 0);
+    std::string text = kit::take_request(block, length);
     kit::process_request(text);
-    if (length != nullptr) *length = static_cast<platform::boundary_length>(text.size());
-    return platform::make_block(text);
+    return kit::give_answer(text, length);
 }

@@ -25,7 +25,7 @@ LIBRARY_EXPORT platform::memory_handle PLATFORM_CDECL request(platform::memory_h
     shiori::s20_data query;
     shiori::s20_data answer;
     shiori::request handler;
-    std::string text = platform::take_block(block, length != nullptr ? *length : 0);
+    std::string text = kit::take_request(block, length);
     shiori::shiori_log.write("### request ###\n", 2);
     shiori::shiori_log.write(text, 2);
     query.parse(text);
@@ -33,6 +33,5 @@ LIBRARY_EXPORT platform::memory_handle PLATFORM_CDECL request(platform::memory_h
     answer.encode(text, query);
     shiori::shiori_log.write("### answer ###\n", 2);
     shiori::shiori_log.write(text, 2);
-    if (length != nullptr) *length = static_cast<platform::boundary_length>(text.size());
-    return platform::make_block(text);
+    return kit::give_answer(text, length);
 }
