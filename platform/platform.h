@@ -81,7 +81,10 @@ std::string native_path(const std::string& path);
 // True when the path names an existing file or folder.
 bool path_exists(const std::string& path);
 // fopen through native_path.  Mode texts are those of the C runtime; "r" and
-// "a" are text mode on Windows, as the runtime makes them.
+// "a" are text mode on Windows, as the runtime makes them.  A mode that
+// reads ("r...") opens only a regular file (a symbolic link to one
+// included): a folder, a device or a FIFO gives null as a file that does
+// not open, without blocking and before any byte is read.
 std::FILE* open_file(const std::string& path, const char* mode);
 // Removes a file; true on success.
 bool remove_file(const std::string& path);

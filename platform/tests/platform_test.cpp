@@ -4,6 +4,9 @@
 
 #include <cstring>
 #include <thread>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "platform/tests/test_support.h"
 
@@ -61,6 +64,25 @@ TEST(Files, TextModeReadingTurnsCrLfIntoLfAndKeepsLoneCr) {
     EXPECT_EQ(read_pieces(dir.file("t.txt"), 1024), testsupport::bytes("ab\n|cd\rx\n|\n|\0z|"));
     // A piece ends at the buffer's limit as fgets does.
     EXPECT_EQ(read_pieces(dir.file("t.txt"), 3), testsupport::bytes("ab|\n|cd|\rx|\n|\n|\0z|"));
+}
+
+// A device that never ends would be read until memory runs out, and a FIFO
+// without a writer would block the open itself.
+TEST(Files, ReadingOpensOnlyRegularFilesAndLinksToThem) {
+    TempDir dir;
+    for (const testsupport::NotAFile& kind : testsupport::not_a_file_kinds()) {
+        SCOPED_TRACE(kind.label);
+        const std::string path = dir.file(kind.label);
+        kind.make(path);
+        ASSERT_TRUE(platform::path_exists(path));
+        for (const char* mode : {"r", "rb"}) EXPECT_EQ(platform::open_file(path, mode), nullptr);
+    }
+    testsupport::write_file(dir.file("real.txt"), "line\r\n");
+#ifndef _WIN32
+    ASSERT_EQ(::symlink(dir.file("real.txt").c_str(), dir.file("link.txt").c_str()), 0);
+    EXPECT_EQ(read_pieces(dir.file("link.txt"), 64), "line\n|");
+#endif
+    EXPECT_EQ(read_pieces(dir.file("real.txt"), 64), "line\n|");
 }
 
 TEST(Files, RemoveFile) {
