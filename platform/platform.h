@@ -126,9 +126,10 @@ socket_handle tcp_socket();
 // Connects to address:port, waiting at most timeout_seconds.
 bool tcp_connect(socket_handle socket, std::uint32_t address, std::uint16_t port,
                  int timeout_seconds);
-// Sends up to `length` bytes once; the number sent, or -1 on an error.  A
-// peer that closed early gives an error, never a signal.
-long tcp_send(socket_handle socket, const char* data, std::size_t length);
+// Sends up to `length` bytes once, waiting at most timeout_seconds for room
+// to send any: the number sent (at least 1 when length is), -1 on an error,
+// -2 on a timeout.  A peer that closed early gives an error, never a signal.
+long tcp_send(socket_handle socket, const char* data, std::size_t length, int timeout_seconds);
 // Receives up to `length` bytes, waiting at most timeout_seconds: the number
 // received, 0 when the peer closed, -1 on an error, -2 on a timeout.
 long tcp_recv(socket_handle socket, char* data, std::size_t length, int timeout_seconds);
