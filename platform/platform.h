@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #ifdef _WIN32
 #define PLATFORM_CDECL __cdecl
@@ -52,11 +53,12 @@ void block_free(memory_handle block);
 
 // Copies `length` bytes of a block received across the boundary into a
 // string and frees the block.  A null block or a length below 1 gives the
-// empty string; the block is freed in every case.
+// empty string; the block is freed in every case, also when the copy
+// raises std::bad_alloc.
 std::string take_block(memory_handle block, long length);
 // Returns a new block holding exactly the bytes of `text` (no terminator),
-// or null when the allocation failed.
-memory_handle make_block(const std::string& text);
+// or null when the allocation failed.  Raises nothing.
+memory_handle make_block(std::string_view text);
 
 // ---- dynamic libraries ------------------------------------------------------
 
