@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 #ifdef _WIN32
@@ -26,15 +30,15 @@ const char kNullDevice[] = "/dev/null";
 const char kFloorPrefix[] = "floor:";
 
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     RatioReporter() : ConsoleReporter(OO_Tabular) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            const double ns = run.GetAdjustedRealTime() * 1e9 /
-                              benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double ns =
+                run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             const std::string name = run.run_name.function_name;
             auto found = fastest_.find(name);
             if (found == fastest_.end()) {
@@ -71,7 +75,7 @@ public:
         }
     }
 
-private:
+  private:
     std::map<std::string, double> fastest_;
     std::map<std::string, double> goals_;
     std::vector<std::string> order_;
@@ -80,6 +84,14 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Freed memory stays with the process, as the floor's does: otherwise
+    // glibc hands megabyte blocks back to the system after every pass and
+    // the figures measure page faults (tens of microseconds each on a
+    // virtual machine) instead of the code.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::fflush(stdout);

@@ -41,9 +41,9 @@ std::string repeat_to_size(const std::string& piece, std::size_t size) {
 }
 
 std::string short_lines() {
-    return repeat_to_size("Argument1: some value, \"quoted text\" " + std::string("\x82\xcd\x82\xa2") +
-                              "\r\n",
-                          kFourMegabytes);
+    return repeat_to_size(
+        "Argument1: some value, \"quoted text\" " + std::string("\x82\xcd\x82\xa2") + "\r\n",
+        kFourMegabytes);
 }
 
 std::string one_long_line() {
@@ -78,8 +78,12 @@ void lines_and_words(const std::string& text) {
     std::size_t words = 0;
     while (!source.empty()) {
         if (kit::get_line_token(line, source) == 0) continue;
-        kit::TextSource rest(line);
-        while (kit::get_token(word, rest, kit::TOKEN_WORD) != 0) ++words;
+        std::string_view rest = line;
+        for (;;) {
+            rest.remove_prefix(kit::read_token(word, rest, kit::TOKEN_WORD));
+            if (word.empty()) break;
+            ++words;
+        }
     }
     benchmark::DoNotOptimize(words);
 }
@@ -135,14 +139,11 @@ void register_rows() {
                                          for (auto _ : state) floor_pass(*input);
                                      })
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(row.name,
-                                     [input, row](benchmark::State& state) {
-                                         for (auto _ : state) row.pass(*input);
-                                         state.counters["goal"] = row.goal;
-                                         state.SetBytesProcessed(static_cast<std::int64_t>(
-                                             state.iterations() * input->size()));
-                                     })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(row.name, [input, row](benchmark::State& state) {
+            for (auto _ : state) row.pass(*input);
+            state.counters["goal"] = row.goal;
+            state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input->size()));
+        })->Unit(benchmark::kMillisecond);
     }
 }
 
