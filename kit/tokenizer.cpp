@@ -94,7 +94,17 @@ inline void trim_token_end(std::string& text) {
         if (c != '\n' && !is_blank_or_tab(c)) break;
         --n;
     }
-    text.resize(n);
+    if (n != text.size()) text.resize(n);
+}
+
+// Appends the bytes [run, p): most runs are a few bytes, which a byte loop
+// copies faster than a call into the string's append.
+inline void append_run(std::string& out, const char* run, const char* p) {
+    if (p - run > 8) {
+        out.append(run, static_cast<std::size_t>(p - run));
+        return;
+    }
+    for (; run != p; ++run) out.push_back(*run);
 }
 
 // The readers below work on the bytes [p, end) and move p past what they take.
@@ -135,7 +145,7 @@ void read_quoted(std::string& out, const char*& p, const char* end) {
     for (;;) {
         const char* run = p;
         p = skip_to_either(p, end, '"', '\\');
-        out.append(run, static_cast<std::size_t>(p - run));
+        append_run(out, run, p);
         if (p == end) return;
         if (*p++ == '"') return;
         read_escape(out, p, end);
@@ -154,7 +164,7 @@ void read_bracketed(std::string& out, const char*& p, const char* end) {
                 ++p;
             }
         }
-        out.append(run, static_cast<std::size_t>(p - run));
+        append_run(out, run, p);
         if (p == end) return;
         const char c = *p++;
         if (c == ']') {
@@ -190,7 +200,7 @@ std::size_t read_token_at(std::string& out, const char* const begin, const char*
     while (p != end) {
         const char* run = p;
         p = skip_plain(p, end, role);
-        out.append(run, static_cast<std::size_t>(p - run));
+        append_run(out, run, p);
         if (p == end) break;
         const ByteRole r = role[at(p)];
         if (r == ROLE_QUOTE) {
