@@ -40,7 +40,7 @@ run_target() {
   mkdir -p "$out/corpus/$target" "$out/findings/$target"
   # shellcheck disable=SC2086
   if "$bin/fuzz_$target" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
-      -report_slow_units=1 -print_final_stats=1 -close_fd_mask=1 \
+      -print_final_stats=1 -close_fd_mask=1 \
       -dict="fuzz/dict/$target.dict" -artifact_prefix="$out/findings/$target/" ${FUZZ_FLAGS:-} \
       "$out/corpus/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
     local last
