@@ -6,6 +6,8 @@
 #include <fstream>
 #include <random>
 
+#include "kit/tokenizer.h"
+
 namespace fuzz {
 namespace {
 
@@ -108,6 +110,19 @@ void write_sections(const std::string& folder, const std::vector<Section>& secti
         std::ofstream out(file, std::ios::binary);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
+}
+
+bool quotes_carry(const std::string& text) {
+    kit::TextSource source(text);
+    std::string c;
+    bool lone_lead = false;
+    while (kit::take_char(c, source) != 0) {
+        lone_lead = c.size() == 1 && kit::is_sjis_lead(static_cast<unsigned char>(c[0]));
+        if (c == "\\" && !source.empty() && (source.byte() == 'n' || source.byte() == 'r')) {
+            return false;
+        }
+    }
+    return !lone_lead;
 }
 
 }  // namespace fuzz

@@ -48,6 +48,12 @@ bool is_safe_name(const std::string& name);
 // name below it, creating its subfolder.  Other sections are skipped.
 void write_sections(const std::string& folder, const std::vector<Section>& sections);
 
+// True when kit::escape_text(text), read back by kit::get_token inside double
+// quotes, gives the text again up to the token's trimmed end.  Two things do
+// not come back: a backslash before 'n' or 'r' (read as a line end), and a
+// Shift_JIS lead byte at the very end (it pairs with the closing quote).
+bool quotes_carry(const std::string& text);
+
 }  // namespace fuzz
 
 #endif  // VETREL_FUZZ_FUZZ_SUPPORT_H

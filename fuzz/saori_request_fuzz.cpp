@@ -66,25 +66,12 @@ void check_answer(const kit::Saori_data& record, const std::string& answer, int 
     require(rest == "Charset: Shift_JIS\r\n\r\n", "the answer's end");
 }
 
-// The text is quoted and escaped; what cannot come back that way is left out:
-// a lone lead byte at the end (it would pair with the closing quote), a
-// backslash before 'n' or 'r' (read back as a line end), and the ends that
-// the reader trims.
+// What quotes carry, without the blanks, tabs and LF that the reader trims
+// from a value's end.
 bool carried_by_quotes(const std::string& value) {
-    if (value.empty()) return true;
     std::string trimmed = value;
     kit::trim_right(trimmed);
-    if (trimmed != value) return false;
-    kit::TextSource source(value);
-    std::string c;
-    bool lone_lead = false;
-    while (kit::take_char(c, source) != 0) {
-        lone_lead = c.size() == 1 && kit::is_sjis_lead(c[0]);
-        if (c == "\\" && !source.empty() && (source.byte() == 'n' || source.byte() == 'r')) {
-            return false;
-        }
-    }
-    return !lone_lead;
+    return trimmed == value && fuzz::quotes_carry(value);
 }
 
 std::string quoted(const std::string& value) { return "\"" + kit::escape_text(value) + "\""; }

@@ -102,30 +102,8 @@ void read_parts(const std::string& text) {
     }
 }
 
-bool ends_in_lone_lead(const std::string& text) {
-    TextSource source(text);
-    std::string c;
-    bool lone = false;
-    while (kit::take_char(c, source) != 0) lone = c.size() == 1 && kit::is_sjis_lead(c[0]);
-    return lone;
-}
-
-// A backslash (a character of its own) followed by 'n' or 'r' reads back as
-// a line end: the one thing escape_text cannot carry.
-bool has_escape_lookalike(const std::string& text) {
-    TextSource source(text);
-    std::string c;
-    while (kit::take_char(c, source) != 0) {
-        if (c == "\\" && !source.empty() && (source.byte() == 'n' || source.byte() == 'r')) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void escape_round_trip(const std::string& text) {
-    // A lead byte at the very end would pair with the closing quote.
-    if (ends_in_lone_lead(text) || has_escape_lookalike(text)) return;
+    if (!fuzz::quotes_carry(text)) return;
     TextSource source("\"" + kit::escape_text(text) + "\"");
     std::string token;
     kit::get_token(token, source, kit::TOKEN_LINE);
