@@ -17,7 +17,7 @@
 #include "platform/platform.h"
 #include "script/code_dump.h"
 #include "script/compiler.h"
-#include "shiori/logcode.h"
+#include "shiori/data/logcode.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "script/machine.h"
 #include "script/save_file.h"
 #include "script/trace.h"
-#include "shiori/dic_data.h"
-#include "shiori/dic_file.h"
-#include "shiori/ini_data.h"
-#include "shiori/logcode.h"
-#include "shiori/scramble.h"
+#include "shiori/data/dic_data.h"
+#include "shiori/data/dic_file.h"
+#include "shiori/data/ini_data.h"
+#include "shiori/data/logcode.h"
+#include "shiori/data/scramble.h"
 
 namespace script {
 

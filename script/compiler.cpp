@@ -5,7 +5,7 @@
 
 #include "script/opcodes.h"
 #include "script/script_parser.hpp"
-#include "shiori/logcode.h"
+#include "shiori/data/logcode.h"
 
 namespace script {
 

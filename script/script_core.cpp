@@ -1,6 +1,6 @@
 #include "script/script_core.h"
 
-#include "shiori/shiori_load.h"
+#include "shiori/road/shiori_load.h"
 
 namespace script {
 

@@ -16,7 +16,7 @@
 #include "script/saori_call.h"
 #include "script/scanner.h"
 #include "script/symbol.h"
-#include "shiori/logcode.h"
+#include "shiori/data/logcode.h"
 
 namespace script {
 

@@ -9,9 +9,9 @@
 #include "script/compiler.h"
 #include "script/script_core.h"
 #include "script/trace.h"
-#include "shiori/s20_data.h"
-#include "shiori/scramble.h"
-#include "shiori/shiori_load.h"
+#include "shiori/data/s20_data.h"
+#include "shiori/data/scramble.h"
+#include "shiori/road/shiori_load.h"
 
 namespace script {
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shiori/logcode.h"
+#include "shiori/data/logcode.h"
 
 namespace script {
 

@@ -11,7 +11,7 @@
 #include "kit/tokenizer.h"
 #include "notify_plugin/tests/sstp_listener.h"
 #include "platform/platform.h"
-#include "platform/tests/test_support.h"
+#include "testing/test_support.h"
 
 namespace {
 

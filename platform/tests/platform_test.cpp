@@ -5,7 +5,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/tests/test_support.h"
+#include "testing/test_support.h"
 
 namespace {
 

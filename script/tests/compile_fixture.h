@@ -10,11 +10,11 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/tests/test_support.h"
+#include "testing/test_support.h"
 #include "script/code.h"
 #include "script/code_dump.h"
 #include "script/compiler.h"
-#include "shiori/logcode.h"
+#include "shiori/data/logcode.h"
 
 namespace scripttest {
 

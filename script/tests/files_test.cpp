@@ -5,9 +5,9 @@
 
 #include "script/save_file.h"
 #include "script/tests/machine_fixture.h"
-#include "shiori/random.h"
-#include "shiori/scramble.h"
-#include "shiori/shiori_load.h"
+#include "shiori/data/random.h"
+#include "shiori/data/scramble.h"
+#include "shiori/road/shiori_load.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "script/machine.h"
 #include "script/saori_call.h"
 #include "script/tests/compile_fixture.h"
-#include "shiori/dic_data.h"
-#include "shiori/dic_file.h"
-#include "shiori/ini_data.h"
+#include "shiori/data/dic_data.h"
+#include "shiori/data/dic_file.h"
+#include "shiori/data/ini_data.h"
 
 namespace scripttest {
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "platform/tests/test_support.h"
+#include "testing/test_support.h"
 #include "script/script_runner.h"
-#include "shiori/s20_data.h"
+#include "shiori/data/s20_data.h"
 
 namespace {
 

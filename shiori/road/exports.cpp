@@ -1,0 +1,37 @@
+// The exports of the SHIORI library and the road of one host request.
+#include <string>
+
+#include "kit/library_exports.h"
+#include "shiori/road/request.h"
+#include "shiori/data/s20_data.h"
+#include "shiori/road/shiori_load.h"
+
+LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL load(platform::memory_handle block,
+                                                            platform::boundary_length length) {
+    shiori::shiori_load(platform::take_block(block, length));
+    return 1;
+}
+
+LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL unload() {
+    shiori::shiori_unload();
+    return 1;
+}
+
+// The request block is freed before anything else happens; the answer goes
+// back in a new block of exactly its length, without terminator.  A null
+// block, a null length pointer or a negative length is an empty request.
+LIBRARY_EXPORT platform::memory_handle PLATFORM_CDECL request(platform::memory_handle block,
+                                                             platform::boundary_length* length) {
+    shiori::s20_data query;
+    shiori::s20_data answer;
+    shiori::request handler;
+    std::string text = kit::take_request(block, length);
+    shiori::shiori_log.write("### request ###\n", 2);
+    shiori::shiori_log.write(text, 2);
+    query.parse(text);
+    handler.dispatch(answer, query);
+    answer.encode(text, query);
+    shiori::shiori_log.write("### answer ###\n", 2);
+    shiori::shiori_log.write(text, 2);
+    return kit::give_answer(text, length);
+}

@@ -1,0 +1,95 @@
+#include "shiori/road/request.h"
+
+#include <cstdio>
+
+#include "kit/number.h"
+#include "script/script_runner.h"
+#include "shiori/road/shiori_load.h"
+
+namespace shiori {
+namespace {
+
+struct FixedAnswer {
+    const char* event;
+    const char* value;
+};
+
+const FixedAnswer kFixedAnswers[] = {
+    {"craftman", "Vetrel Team"},
+    // ヴェトレル開発チーム (Vetrel Team)
+    {"craftmanw", "\x83\x94\x83\x46\x83\x67\x83\x8c\x83\x8b\x8a\x4a\x94\xad\x83\x60\x81\x5b\x83\x80"},
+    {"name", "Vetrel"},
+    {"version", "2.00.b4"},
+};
+
+const std::int32_t kDefaultVersion = 25;
+
+// The configured answer version into *version; false when none is set.
+bool configured_version(std::int32_t* version) {
+    std::string value;
+    if (configuration.get(value, "shiori_version") == 0) return false;
+    *version = kit::to_long(value);
+    return true;
+}
+
+void log_script_return(const s20_data& query) {
+    shiori_log.write("=== script return\n", 2);
+    log_message = "event : " + query.get_event() + "\n";
+    shiori_log.write(log_message, 2);
+    for (unsigned i = 0; i < query.reference_count(); ++i) {
+        log_message = "reference" + std::to_string(i) + " : " + query.get_reference(i) + "\n";
+        shiori_log.write(log_message, 2);
+    }
+}
+
+}  // namespace
+
+void request::dispatch(s20_data& answer, s20_data query) {
+    script::vetrel_script_execute(compiled_script, query);
+    log_script_return(query);
+    switch (query.get_command_code()) {
+        case KIND_GET: request_shiori3(answer, query); break;
+        case KIND_GET_VERSION: get_version(answer, query); break;
+        case KIND_GET_SENTENCE: request_getsentence(answer, query); break;
+        case KIND_GET_WORD: request_getword(answer, query); break;
+        case KIND_GET_STRING: request_getstring(answer, query); break;
+        default:
+            answer.set_command_code(204);
+            answer.set_command_version(kDefaultVersion);
+            break;
+    }
+    fixed_answers(answer, query);
+}
+
+int request::fixed_answers(s20_data& answer, s20_data query) {
+    if (answer.get_command_code() == 204 && query.get_command_code() == KIND_GET_SENTENCE) {
+        for (const FixedAnswer& fixed : kFixedAnswers) {
+            if (query.get_event() == fixed.event) {
+                answer.set_command_code(200);
+                answer.set_buffer(fixed.value);
+                break;
+            }
+        }
+    }
+    std::int32_t version = 0;
+    if (configured_version(&version)) answer.set_command_version(version);
+    return 1;
+}
+
+void request::request_shiori3(s20_data& answer, s20_data query) {
+    query.set_event(query.get_id());
+    query.set_command_code(KIND_GET_SENTENCE);
+    query.set_command_version(22);
+    dispatch(answer, query);
+    answer.set_command_version(30);
+}
+
+void request::get_version(s20_data& answer, s20_data) {
+    std::fputs("request::get_version\n", stdout);
+    answer.set_command_code(200);
+    std::int32_t version = kDefaultVersion;
+    configured_version(&version);
+    answer.set_command_version(version);
+}
+
+}  // namespace shiori
