@@ -63,9 +63,8 @@ public:
     // negative n or one above kit::max_list_number stores nothing.
     void set_value(std::string value, std::int32_t n);
     void set_argument(std::string argument, std::int32_t n);
-    // A copy of Argument[n] / Value[n]; empty when n is past the end.
+    // A copy of Argument[n]; empty when n is past the end.
     std::string get_argument(unsigned n) const;
-    std::string get_value(unsigned n) const;
 };
 
 }  // namespace kit

@@ -28,16 +28,18 @@ int dic_data::add_word(std::string name, std::string word, std::string condition
     return 1;
 }
 
-int dic_data::pick_word(std::string& out, const std::vector<std::string>& names) const {
+int dic_data::pick_word(std::string& out, const std::vector<std::string>& names,
+                        MtState& random) const {
     if (names.size() != 1) return 0;
     const auto entry = entries.find(names.front());
     if (entry == entries.end() || entry->second.empty()) return 0;
     const Dic_Word_vector& words = entry->second;
-    out = words[mt_random(static_cast<std::uint32_t>(words.size()))].word;
+    out = words[mt_random(random, static_cast<std::uint32_t>(words.size()))].word;
     return 1;
 }
 
-int dic_data::choose_event_answer(std::string& out, const s20_data& request) const {
+int dic_data::choose_event_answer(std::string& out, const s20_data& request,
+                                  MtState& random) const {
     const auto entry = entries.find(kEventPrefix + request.get_event());
     if (entry == entries.end() || entry->second.empty()) return 0;
     std::vector<const Dic_Word*> candidates;
@@ -48,7 +50,7 @@ int dic_data::choose_event_answer(std::string& out, const s20_data& request) con
         }
     }
     if (candidates.empty()) return 0;
-    out = candidates[mt_random(static_cast<std::uint32_t>(candidates.size()))]->word;
+    out = candidates[mt_random(random, static_cast<std::uint32_t>(candidates.size()))]->word;
     return 1;
 }
 

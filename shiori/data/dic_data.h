@@ -7,8 +7,8 @@
 // optional condition on the request's references (event_condition.h).
 // Words keep the order in which they were added: file order, files in the
 // order of the configuration.  Every random choice draws exactly one number
-// from the library's generator (random.h); a choice without candidates draws
-// none.
+// from the generator it is given (random.h); a choice without candidates
+// draws none.
 //
 // The dictionary is filled at load and only read afterwards; nothing clears
 // it, so a second load adds every word again.
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "shiori/data/random.h"
 #include "shiori/data/s20_data.h"
 
 namespace shiori {
@@ -44,11 +45,11 @@ class dic_data {
     // A word chosen at random from the entry, when names holds exactly one
     // name and that entry has words: 1 and the word in out.  Otherwise 0 and
     // out unchanged.
-    int pick_word(std::string& out, const std::vector<std::string>& names) const;
+    int pick_word(std::string& out, const std::vector<std::string>& names, MtState& random) const;
     // A sentence chosen at random among the answers of the request's event
     // whose conditions hold for the request: 1 and the sentence in out.  0
     // and out unchanged when there is none.
-    int choose_event_answer(std::string& out, const s20_data& request) const;
+    int choose_event_answer(std::string& out, const s20_data& request, MtState& random) const;
 
   private:
     std::map<std::string, Dic_Word_vector> entries;

@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "kit/each_line.h"
+#include "kit/print.h"
 #include "kit/tokenizer.h"
 #include "platform/platform.h"
 #include "shiori/data/scramble.h"
-#include "shiori/road/shiori_load.h"
 
 namespace shiori {
 namespace {
@@ -56,27 +57,16 @@ void for_each_pair(std::string line, Store store) {
     }
 }
 
-// Calls handle on every line of the file (handle may take the line's text);
-// the last line counts also without a newline.
-template <typename Handle>
-void for_each_line(std::FILE* file, Handle handle) {
-    std::string line;
-    bool more = true;
-    while (more) {
-        more = kit::read_line(line, file);
-        handle(line);
-    }
-}
-
 }  // namespace
 
-int dic_file::load_config(ini_data& config, dic_data& dictionary, std::string base) {
+int dic_file::load_config(ini_data& config, dic_data& dictionary, logcode& log,
+                          std::string base) {
     directory = std::move(base);
-    if (read_ini(config, directory) == 0) return 0;
+    if (read_ini(config, log, directory) == 0) return 0;
     std::string name;
     for (unsigned i = 0; i < config.dict_count(); ++i) {
         config.get_dict(name, i);
-        read_dict(dictionary, directory + name);
+        read_dict(dictionary, log, directory + name);
     }
     return 1;
 }
@@ -94,16 +84,16 @@ int dic_file::find_ini(std::string& path, const std::string& base) {
     return 0;
 }
 
-int dic_file::read_ini(ini_data& config, const std::string& base) {
+int dic_file::read_ini(ini_data& config, logcode& log, const std::string& base) {
     std::string path;
     std::FILE* file = nullptr;
     if (find_ini(path, base) != 0) file = platform::open_file(path, "r");
     if (file == nullptr) {
-        shiori_log.write(kNoConfig, 0);
+        log.write(kNoConfig, 0);
         std::fputs(kNoConfig, stdout);
         return 0;
     }
-    for_each_line(file, [&](std::string& line) {
+    kit::for_each_line(file, [&](std::string& line) {
         line = unscramble_line(std::move(line));
         if (!is_skipped_line(line)) parse_ini_line(config, std::move(line));
     });
@@ -117,15 +107,15 @@ void dic_file::parse_ini_line(ini_data& config, std::string line) {
     });
 }
 
-void dic_file::read_dict(dic_data& dictionary, const std::string& path) {
+void dic_file::read_dict(dic_data& dictionary, logcode& log, const std::string& path) {
     std::FILE* file = platform::open_file(path, "r");
     if (file == nullptr) {
-        log_message = kNoDictionaryHead + path + kNoDictionaryTail;
-        shiori_log.write(log_message, 0);
-        std::fwrite(log_message.data(), 1, log_message.size(), stdout);
+        const std::string message = kNoDictionaryHead + path + kNoDictionaryTail;
+        log.write(message, 0);
+        kit::print(message);
         return;
     }
-    for_each_line(file, [&](std::string& line) {
+    kit::for_each_line(file, [&](std::string& line) {
         if (!is_skipped_dict_line(line))
             parse_dict_line(dictionary, unscramble_line(std::move(line)));
     });

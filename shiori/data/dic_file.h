@@ -37,6 +37,7 @@
 
 #include "shiori/data/dic_data.h"
 #include "shiori/data/ini_data.h"
+#include "shiori/data/logcode.h"
 
 namespace shiori {
 
@@ -46,21 +47,22 @@ class dic_file {
     // then every dictionary file it names into dictionary (all of them, each
     // time: a second call reads the files of the first call again).  1 when a
     // configuration file was read, 0 when there was none (config is then
-    // left as it was and no dictionary is read).
-    int load_config(ini_data& config, dic_data& dictionary, std::string directory);
+    // left as it was and no dictionary is read).  Files that do not open are
+    // reported to log.
+    int load_config(ini_data& config, dic_data& dictionary, logcode& log, std::string directory);
     // The path of the configuration file in directory: 1 and the path, or 0
     // and the empty path when neither file opens.
     int find_ini(std::string& path, const std::string& directory);
     // Reads the configuration file of directory into config; 1 when found.
-    // A missing file is reported to the SHIORI log and standard output.
-    int read_ini(ini_data& config, const std::string& directory);
+    // A missing file is reported to log and standard output.
+    int read_ini(ini_data& config, logcode& log, const std::string& directory);
     // Stores the names and values of one configuration line (with or without
     // its line end).
     void parse_ini_line(ini_data& config, std::string line);
     // Reads the dictionary file at path (base directory and file name) into
-    // dictionary.  A file that does not open is reported to the SHIORI log
-    // and standard output.
-    void read_dict(dic_data& dictionary, const std::string& path);
+    // dictionary.  A file that does not open is reported to log and standard
+    // output.
+    void read_dict(dic_data& dictionary, logcode& log, const std::string& path);
     // Adds the words of one dictionary line (with or without its line end).
     void parse_dict_line(dic_data& dictionary, std::string line);
 

@@ -32,6 +32,12 @@ int ini_data::get(std::string& value, const std::string& key) const {
     return 1;
 }
 
+std::string ini_data::setting(const std::string& key) const {
+    std::string value;
+    get(value, key);
+    return value;
+}
+
 int ini_data::get_dict(std::string& out, unsigned index) const {
     return entry_at(out, dict_files, index);
 }

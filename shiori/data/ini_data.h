@@ -24,6 +24,9 @@ public:
     // 1 and the value when the key is stored; 0 when it is not, and value is
     // then left exactly as the caller passed it.
     int get(std::string& value, const std::string& key) const;
+    // The value of key; the empty text when it is not stored.
+    std::string setting(const std::string& key) const;
+    bool has(const std::string& key) const { return settings.count(key) != 0; }
 
     unsigned dict_count() const { return static_cast<unsigned>(dict_files.size()); }
     unsigned saori_count() const { return static_cast<unsigned>(saori_lines.size()); }

@@ -1,7 +1,5 @@
 #include "shiori/data/random.h"
 
-#include "shiori/road/shiori_load.h"
-
 namespace shiori {
 namespace {
 
@@ -17,9 +15,8 @@ std::uint32_t twist(std::uint32_t upper_of, std::uint32_t lower_of, std::uint32_
 }
 
 // The next tempered word.
-std::uint32_t next_word() {
-    MtState& mt = random_state;
-    if (--mt.left == 0) mt_next_state();
+std::uint32_t next_word(MtState& mt) {
+    if (--mt.left == 0) mt_next_state(mt);
     std::uint32_t y = mt.state[mt.next++];
     y ^= y >> 11;
     y ^= (y << 7) & 0x9D2C5680u;
@@ -30,10 +27,7 @@ std::uint32_t next_word() {
 
 }  // namespace
 
-void random_seed(std::uint32_t seed) { mt_seed(seed); }
-
-void mt_seed(std::uint32_t seed) {
-    MtState& mt = random_state;
+void mt_seed(MtState& mt, std::uint32_t seed) {
     mt.state[0] = seed;
     for (int i = 1; i < MtState::kWords; ++i) {
         const std::uint32_t previous = mt.state[i - 1];
@@ -43,9 +37,8 @@ void mt_seed(std::uint32_t seed) {
     mt.initialised = true;
 }
 
-void mt_next_state() {
-    MtState& mt = random_state;
-    if (!mt.initialised) mt_seed(kDefaultSeed);
+void mt_next_state(MtState& mt) {
+    if (!mt.initialised) mt_seed(mt, kDefaultSeed);
     mt.left = MtState::kWords;
     mt.next = 0;
     std::uint32_t* s = mt.state;
@@ -56,10 +49,10 @@ void mt_next_state() {
     s[n - 1] = twist(s[n - 1], s[0], s[kShift - 1]);
 }
 
-double mt_real() { return next_word() * (1.0 / 4294967296.0); }
+double mt_real(MtState& mt) { return next_word(mt) * (1.0 / 4294967296.0); }
 
-std::uint32_t mt_random(std::uint32_t n) {
-    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(next_word()) * n) >> 32);
+std::uint32_t mt_random(MtState& mt, std::uint32_t n) {
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(next_word(mt)) * n) >> 32);
 }
 
 }  // namespace shiori

@@ -2,7 +2,7 @@
 // Mersenne Twister of Matsumoto and Nishimura, as their reference code
 // (mt19937ar) seeds it, regenerates its state block and tempers its output.
 //
-// There is one generator per library, seeded at every load from the
+// There is one generator per loaded ghost, seeded at every load from the
 // configuration key "randomseed" (else from the clock).  Only the dictionary
 // draws from it, one number per choice, so with a fixed seed the choices
 // depend only on the sequence of requests.  A generator never seeded seeds
@@ -17,7 +17,7 @@
 
 namespace shiori {
 
-// The generator's state; the one instance is random_state (shiori_load.h).
+// The generator's state; the ghost's instance is part of its state object.
 struct MtState {
     static constexpr int kWords = 624;
     std::uint32_t state[kWords] = {};
@@ -28,19 +28,16 @@ struct MtState {
     bool initialised = false;
 };
 
-// Seeds the library's generator.
-void random_seed(std::uint32_t seed);
-
 // Seeds as init_genrand does; the next draw regenerates the block.
-void mt_seed(std::uint32_t seed);
+void mt_seed(MtState& mt, std::uint32_t seed);
 // Regenerates the whole state block (seeding with 5489 first when the
 // generator was never seeded).
-void mt_next_state();
+void mt_next_state(MtState& mt);
 // The next number as a real in [0, 1): the tempered word times 2^-32.
-double mt_real();
+double mt_real(MtState& mt);
 // The next number as an integer in [0, n): (word * n) >> 32 on 64 bits, so
 // it is exact for every n; 0 when n is 0.  Draws one word whatever n is.
-std::uint32_t mt_random(std::uint32_t n);
+std::uint32_t mt_random(MtState& mt, std::uint32_t n);
 
 }  // namespace shiori
 

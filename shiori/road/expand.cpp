@@ -5,8 +5,9 @@
 
 #include "kit/number.h"
 #include "kit/tokenizer.h"
+#include "kit/print.h"
+#include "shiori/road/ghost.h"
 #include "shiori/road/request.h"
-#include "shiori/road/shiori_load.h"
 
 namespace shiori {
 namespace {
@@ -31,7 +32,7 @@ struct Piece {
     bool cut = false;
 };
 
-void print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+using kit::print;
 
 bool starts_with(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -40,18 +41,18 @@ bool starts_with(std::string_view text, std::string_view prefix) {
 // Writes the parts as one message to the SHIORI log; the message is composed
 // only when the log takes it.
 template <typename... Parts>
-void log_line(std::uint32_t level, const Parts&... parts) {
-    if (!shiori_log.passes(level)) return;
-    log_message.clear();
-    ((log_message += parts), ...);
-    shiori_log.write(log_message, level);
+void log_line(Ghost& ghost, std::uint32_t level, const Parts&... parts) {
+    if (!ghost.shiori_log.passes(level)) return;
+    ghost.log_message.clear();
+    ((ghost.log_message += parts), ...);
+    ghost.shiori_log.write(ghost.log_message, level);
 }
 
 // Spends steps and bytes of the request's budget; false once the budget is
 // spent (the first time with a warning), and from then on for the rest of
 // the request.
-bool spend(std::uint32_t steps, std::uint64_t bytes) {
-    ExpansionBudget& budget = expansion_budget;
+bool spend(Ghost& ghost, std::uint32_t steps, std::uint64_t bytes) {
+    ExpansionBudget& budget = ghost.expansion_budget;
     if (!budget.spent && steps <= budget.steps_left && bytes <= budget.bytes_left) {
         budget.steps_left -= steps;
         budget.bytes_left -= bytes;
@@ -59,34 +60,34 @@ bool spend(std::uint32_t steps, std::uint64_t bytes) {
     }
     if (!budget.spent) {
         budget.spent = true;
-        log_line(1, kWarning,
+        log_line(ghost, 1, kWarning,
                  "expansion limit of this request reached: further references and inline codes "
                  "yield nothing\n");
     }
     return false;
 }
 
-void walk(const s20_data& request, kit::TextSource& source, std::string_view whole, char closing,
+void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::string_view whole, char closing,
           unsigned depth, std::string& result, s20_data* status_to);
 
 // The name of a reference or the code of an inline code, expanded into
 // text: source begins with "${" or "$("; takes those two bytes, the text up
 // to closing and closing itself (when the text did not run to the end).
 // Spends one step of the budget: false when it is out.
-bool take_enclosed(const s20_data& request, kit::TextSource& source, std::string_view whole,
+bool take_enclosed(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::string_view whole,
                    char closing, unsigned depth, std::string& text) {
     source.skip(2);
-    walk(request, source, whole, closing, depth + 1, text, nullptr);
+    walk(ghost, request, source, whole, closing, depth + 1, text, nullptr);
     if (!source.empty() && source.byte() == closing) source.skip(1);
-    return spend(1, 0);
+    return spend(ghost, 1, 0);
 }
 
 // ${name}: source begins with "${"; takes the reference from it.
-Piece expand_entry(const s20_data& request, kit::TextSource& source, std::string_view whole,
+Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::string_view whole,
                    entry_list& list, unsigned depth) {
     std::string name;
     Piece piece;
-    if (!take_enclosed(request, source, whole, '}', depth, name)) {
+    if (!take_enclosed(ghost, request, source, whole, '}', depth, name)) {
         piece.cut = true;
         list.add(std::string());
         return piece;
@@ -103,15 +104,15 @@ Piece expand_entry(const s20_data& request, kit::TextSource& source, std::string
         list.add(piece.text);
     } else {
         std::string word;
-        if (get_entryword(request, word, std::move(name)) == 0) {
+        if (get_entryword(ghost, request, word, std::move(name)) == 0) {
             piece.code = 204;
             list.add(kNotReturn);
-        } else if (!spend(0, word.size())) {
+        } else if (!spend(ghost, 0, word.size())) {
             piece.cut = true;
             list.add(std::string());
         } else {
             kit::TextSource cursor(word);
-            walk(request, cursor, word, ' ', depth + 1, piece.text, nullptr);
+            walk(ghost, request, cursor, word, ' ', depth + 1, piece.text, nullptr);
             piece.code = 200;
             list.add(piece.text);
         }
@@ -124,14 +125,14 @@ Piece expand_entry(const s20_data& request, kit::TextSource& source, std::string
 // (as expand_inline_event is): its records would otherwise enlarge every
 // level of a deep chain of references, which must fit the host thread's
 // stack even inside nested inline events.
-[[gnu::noinline]] Piece inline_event(const std::vector<std::string>& args) {
+[[gnu::noinline]] Piece inline_event(Ghost& ghost, const std::vector<std::string>& args) {
     Piece piece;
-    if (expansion_budget.inline_nesting >= kMaxInlineNesting) {
-        log_line(1, kWarning, "$(vetrel_event ", args[0], ") : inline events nested ",
+    if (ghost.expansion_budget.inline_nesting >= kMaxInlineNesting) {
+        log_line(ghost, 1, kWarning, "$(vetrel_event ", args[0], ") : inline events nested ",
                  std::to_string(kMaxInlineNesting), " deep, yields nothing\n");
         return piece;
     }
-    log_line(1, "=== inline event\n");
+    log_line(ghost, 1, "=== inline event\n");
     s20_data query;
     query.set_command_version(22);
     query.set_command_code(KIND_GET_SENTENCE);
@@ -140,30 +141,30 @@ Piece expand_entry(const s20_data& request, kit::TextSource& source, std::string
         print("args : " + args[i] + "\n");
         query.set_reference(args[i], static_cast<std::int32_t>(i - 1));
     }
-    log_line(1, "= input_event\n");
-    log_line(1, "event : ", query.get_event(), "\n");
+    log_line(ghost, 1, "= input_event\n");
+    log_line(ghost, 1, "event : ", query.get_event(), "\n");
     for (unsigned i = 0; i < query.reference_count(); ++i) {
-        log_line(1, "reference", std::to_string(i), " : ", query.get_reference(i), "\n");
+        log_line(ghost, 1, "reference", std::to_string(i), " : ", query.get_reference(i), "\n");
     }
     s20_data answer;
-    request handler;
-    ++expansion_budget.inline_nesting;
+    request handler(ghost);
+    ++ghost.expansion_budget.inline_nesting;
     handler.dispatch(answer, query);
-    --expansion_budget.inline_nesting;
+    --ghost.expansion_budget.inline_nesting;
     piece.code = answer.get_command_code();
     piece.version = answer.get_command_version();
     piece.text = answer.get_buffer();
-    log_line(1, "=return buffer : ", piece.text, "\n");
+    log_line(ghost, 1, "=return buffer : ", piece.text, "\n");
     return piece;
 }
 
 // $(command args): source begins with "$("; takes the code from it.
-[[gnu::noinline]] Piece expand_inline_event(const s20_data& request, kit::TextSource& source,
+[[gnu::noinline]] Piece expand_inline_event(Ghost& ghost, const s20_data& request, kit::TextSource& source,
                                             std::string_view whole, entry_list& list,
                                             unsigned depth) {
     std::string code;
     Piece piece;
-    if (!take_enclosed(request, source, whole, ')', depth, code)) {
+    if (!take_enclosed(ghost, request, source, whole, ')', depth, code)) {
         piece.cut = true;
     } else {
         kit::TextSource words(std::move(code));
@@ -173,7 +174,7 @@ Piece expand_entry(const s20_data& request, kit::TextSource& source, std::string
         std::string arg;
         while (kit::get_token(arg, words, kit::TOKEN_INLINE_WORD) != 0) args.push_back(arg);
         if (command == "vetrel_event") {
-            if (!args.empty()) piece = inline_event(args);
+            if (!args.empty()) piece = inline_event(ghost, args);
         } else if (command == "chr") {
             piece.version = 25;
             piece.code = args.empty() ? 204 : 200;
@@ -189,8 +190,8 @@ Piece expand_entry(const s20_data& request, kit::TextSource& source, std::string
 
 // Inserts a piece that yielded text, within the budget, and passes its
 // status and version on to the record that collects them.
-void insert(Piece& piece, std::string& result, s20_data* status_to) {
-    if (!spend(0, piece.text.size())) return;
+void insert(Ghost& ghost, Piece& piece, std::string& result, s20_data* status_to) {
+    if (!spend(ghost, 0, piece.text.size())) return;
     result += piece.text;
     if (status_to != nullptr) {
         status_to->set_command_code(piece.code);
@@ -201,7 +202,7 @@ void insert(Piece& piece, std::string& result, s20_data* status_to) {
 // Walks source from its front up to closing (left in source) or its end and
 // appends the expansion to result.  whole is the whole text that source
 // reads, for the warning.  Only the outermost walk collects statuses.
-void walk(const s20_data& request, kit::TextSource& source, std::string_view whole, char closing,
+void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::string_view whole, char closing,
           unsigned depth, std::string& result, s20_data* status_to) {
     if (depth >= kMaxExpansionDepth) return;
     entry_list list;
@@ -216,20 +217,20 @@ void walk(const s20_data& request, kit::TextSource& source, std::string_view who
         const unsigned char next = source.size() > 1 ? source.byte(1) : 0;
         if (c == '$' && next == '{') {
             const std::string_view from_here = whole.substr(whole.size() - source.size());
-            Piece piece = expand_entry(request, source, whole, list, depth);
+            Piece piece = expand_entry(ghost, request, source, whole, list, depth);
             if (piece.code == 200) {
-                insert(piece, result, status_to);
+                insert(ghost, piece, result, status_to);
             } else if (!piece.cut) {
-                log_line(1, kWarning, from_here, kNoEntry);
+                log_line(ghost, 1, kWarning, from_here, kNoEntry);
             }
         } else if (c == '}' && closing == '}') {
             break;
         } else if (c == '$' && next == '(') {
-            Piece piece = expand_inline_event(request, source, whole, list, depth);
+            Piece piece = expand_inline_event(ghost, request, source, whole, list, depth);
             if (piece.code == 200) {
                 const std::size_t escape = piece.text.rfind("\\e");
                 if (escape != std::string::npos) piece.text.erase(escape, 2);
-                insert(piece, result, status_to);
+                insert(ghost, piece, result, status_to);
             }
         } else if (c == ')' && closing == ')') {
             break;
@@ -247,21 +248,21 @@ int entry_list::add(std::string word) {
     return 1;
 }
 
-int expand_text(const s20_data& request, s20_data& output, s20_data& source, char closing,
+int expand_text(Ghost& ghost, const s20_data& request, s20_data& output, s20_data& source, char closing,
                 unsigned depth) {
     if (depth >= kMaxExpansionDepth) return 1;
-    if (expansion_budget.inline_nesting == 0) expansion_budget = ExpansionBudget();
+    if (ghost.expansion_budget.inline_nesting == 0) ghost.expansion_budget = ExpansionBudget();
     const std::string text = source.get_buffer();
     kit::TextSource cursor(text);
     std::string result;
-    walk(request, cursor, text, closing, depth, result, &output);
+    walk(ghost, request, cursor, text, closing, depth, result, &output);
     source.set_buffer(cursor.rest());
     output.set_buffer(std::move(result));
     return 1;
 }
 
-int get_entryword(const s20_data& request, std::string& word, std::string name) {
-    log_line(2, "=== get_entryword\nentrycode:", name, "\n");
+int get_entryword(Ghost& ghost, const s20_data& request, std::string& word, std::string name) {
+    log_line(ghost, 2, "=== get_entryword\nentrycode:", name, "\n");
     word.clear();
     if (starts_with(name, kSystem)) {
         if (starts_with(name, kRequestEvent)) {
@@ -280,10 +281,10 @@ int get_entryword(const s20_data& request, std::string& word, std::string name) 
             kit::take_char(separator, rest);
             names.push_back(token);
         }
-        dictionary.pick_word(word, names);
+        ghost.dictionary.pick_word(word, names, ghost.random_state);
     }
     const int found = word.empty() ? 0 : 1;
-    log_line(2, "string:", word, "\n");
+    log_line(ghost, 2, "string:", word, "\n");
     return found;
 }
 

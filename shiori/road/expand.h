@@ -46,6 +46,8 @@
 
 namespace shiori {
 
+class Ghost;
+
 // The words that the references and inline codes of one text produced so
 // far, in their order; ${n} reads entry n.
 class entry_list {
@@ -70,8 +72,8 @@ constexpr unsigned kMaxInlineNesting = 8;
 constexpr std::uint32_t kExpansionSteps = 100000;
 constexpr std::uint64_t kExpansionBytes = std::uint64_t{16} << 20;
 
-// The spending of the request being answered; the one instance is
-// expansion_budget (shiori_load.h).
+// The spending of the request being answered; the ghost's instance is part
+// of its state object (ghost.h).
 struct ExpansionBudget {
     // Inline events being dispatched right now, one inside the other.
     unsigned inline_nesting = 0;
@@ -86,13 +88,13 @@ struct ExpansionBudget {
 // source's Buffer (empty when the text was walked to its end).  Called
 // outside an inline event, it starts the budget of a new request.  At depth
 // kMaxExpansionDepth or more it touches nothing.  Always 1.
-int expand_text(const s20_data& request, s20_data& output, s20_data& source, char closing,
+int expand_text(Ghost& ghost, const s20_data& request, s20_data& output, s20_data& source, char closing,
                 unsigned depth);
 // The word for one entry name into word: the request's event or reference
 // for a "System." name, else a word chosen from the dictionary entry (the
 // name is cut at ',', '&' and ':', and more than one name finds nothing).
 // 1 when the word is not empty, else 0.
-int get_entryword(const s20_data& request, std::string& word, std::string name);
+int get_entryword(Ghost& ghost, const s20_data& request, std::string& word, std::string name);
 
 }  // namespace shiori
 

@@ -1,19 +1,38 @@
 // The exports of the SHIORI library and the road of one host request.
+#include <optional>
 #include <string>
 
 #include "kit/library_exports.h"
-#include "shiori/road/request.h"
 #include "shiori/data/s20_data.h"
+#include "shiori/road/ghost.h"
+#include "shiori/road/request.h"
 #include "shiori/road/shiori_load.h"
+
+namespace {
+
+// The library's one ghost.  It is built at the first call, not when the
+// library is attached, and reads nothing until load.
+std::optional<shiori::Ghost>& ghost_slot() {
+    static std::optional<shiori::Ghost> slot;
+    return slot;
+}
+
+shiori::Ghost& ghost() {
+    std::optional<shiori::Ghost>& slot = ghost_slot();
+    if (!slot) slot.emplace();
+    return *slot;
+}
+
+}  // namespace
 
 LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL load(platform::memory_handle block,
                                                             platform::boundary_length length) {
-    shiori::shiori_load(platform::take_block(block, length));
+    shiori::shiori_load(ghost(), platform::take_block(block, length));
     return 1;
 }
 
 LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL unload() {
-    shiori::shiori_unload();
+    shiori::shiori_unload(ghost());
     return 1;
 }
 
@@ -22,16 +41,17 @@ LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL unload() {
 // block, a null length pointer or a negative length is an empty request.
 LIBRARY_EXPORT platform::memory_handle PLATFORM_CDECL request(platform::memory_handle block,
                                                              platform::boundary_length* length) {
+    shiori::Ghost& state = ghost();
     shiori::s20_data query;
     shiori::s20_data answer;
-    shiori::request handler;
+    shiori::request handler(state);
     std::string text = kit::take_request(block, length);
-    shiori::shiori_log.write("### request ###\n", 2);
-    shiori::shiori_log.write(text, 2);
+    state.shiori_log.write("### request ###\n", 2);
+    state.shiori_log.write(text, 2);
     query.parse(text);
     handler.dispatch(answer, query);
     answer.encode(text, query);
-    shiori::shiori_log.write("### answer ###\n", 2);
-    shiori::shiori_log.write(text, 2);
+    state.shiori_log.write("### answer ###\n", 2);
+    state.shiori_log.write(text, 2);
     return kit::give_answer(text, length);
 }

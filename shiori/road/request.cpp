@@ -3,8 +3,7 @@
 #include <cstdio>
 
 #include "kit/number.h"
-#include "script/script_runner.h"
-#include "shiori/road/shiori_load.h"
+#include "shiori/road/ghost.h"
 
 namespace shiori {
 namespace {
@@ -25,28 +24,29 @@ const FixedAnswer kFixedAnswers[] = {
 const std::int32_t kDefaultVersion = 25;
 
 // The configured answer version into *version; false when none is set.
-bool configured_version(std::int32_t* version) {
+bool configured_version(const ini_data& configuration, std::int32_t* version) {
     std::string value;
     if (configuration.get(value, "shiori_version") == 0) return false;
     *version = kit::to_long(value);
     return true;
 }
 
-void log_script_return(const s20_data& query) {
-    shiori_log.write("=== script return\n", 2);
-    log_message = "event : " + query.get_event() + "\n";
-    shiori_log.write(log_message, 2);
+void log_script_return(Ghost& ghost, const s20_data& query) {
+    ghost.shiori_log.write("=== script return\n", 2);
+    ghost.log_message = "event : " + query.get_event() + "\n";
+    ghost.shiori_log.write(ghost.log_message, 2);
     for (unsigned i = 0; i < query.reference_count(); ++i) {
-        log_message = "reference" + std::to_string(i) + " : " + query.get_reference(i) + "\n";
-        shiori_log.write(log_message, 2);
+        ghost.log_message =
+            "reference" + std::to_string(i) + " : " + query.get_reference(i) + "\n";
+        ghost.shiori_log.write(ghost.log_message, 2);
     }
 }
 
 }  // namespace
 
 void request::dispatch(s20_data& answer, s20_data query) {
-    script::vetrel_script_execute(compiled_script, query);
-    log_script_return(query);
+    ghost_.script.vetrel_script_execute(query);
+    log_script_return(ghost_, query);
     switch (query.get_command_code()) {
         case KIND_GET: request_shiori3(answer, query); break;
         case KIND_GET_VERSION: get_version(answer, query); break;
@@ -72,7 +72,7 @@ int request::fixed_answers(s20_data& answer, s20_data query) {
         }
     }
     std::int32_t version = 0;
-    if (configured_version(&version)) answer.set_command_version(version);
+    if (configured_version(ghost_.configuration, &version)) answer.set_command_version(version);
     return 1;
 }
 
@@ -88,7 +88,7 @@ void request::get_version(s20_data& answer, s20_data) {
     std::fputs("request::get_version\n", stdout);
     answer.set_command_code(200);
     std::int32_t version = kDefaultVersion;
-    configured_version(&version);
+    configured_version(ghost_.configuration, &version);
     answer.set_command_version(version);
 }
 

@@ -9,7 +9,8 @@
 // version.  An answer carries its status in command_code (200 or 204), its
 // version in command_version and its value in Buffer; the caller encodes it.
 //
-// The class has no data: every caller makes its own instance for the call.
+// The class holds only the ghost it answers for: every caller makes its own
+// instance for the call.
 // The dispatcher re-enters itself on the same thread (a SHIORI/3.0 GET is
 // answered as a GET Sentence request; an inline event is a request of its
 // own), and every level works on its own copy of its request.
@@ -20,8 +21,12 @@
 
 namespace shiori {
 
+class Ghost;
+
 class request {
 public:
+    explicit request(Ghost& ghost) : ghost_(ghost) {}
+
     // Fills the answer's status, version and value for the request.  The
     // request is the dispatcher's own copy: the script rewrites it in place.
     void dispatch(s20_data& answer, s20_data query);
@@ -45,6 +50,9 @@ public:
     void request_getword(s20_data& answer, s20_data query);
     // The sentence of the event "GetString" for the request's ID.
     void request_getstring(s20_data& answer, s20_data query);
+
+private:
+    Ghost& ghost_;
 };
 
 }  // namespace shiori

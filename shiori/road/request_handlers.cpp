@@ -2,18 +2,19 @@
 // GET String.
 #include <cstdio>
 
+#include "kit/print.h"
 #include "shiori/road/expand.h"
+#include "shiori/road/ghost.h"
 #include "shiori/road/request.h"
-#include "shiori/road/shiori_load.h"
 
 namespace shiori {
 namespace {
 
-void print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+using kit::print;
 
 // Expands the whole Buffer of source into the Buffer of answer.
-void expand_whole(const s20_data& context, s20_data& answer, s20_data& source) {
-    expand_text(context, answer, source, ' ', 0);
+void expand_whole(Ghost& ghost, const s20_data& context, s20_data& answer, s20_data& source) {
+    expand_text(ghost, context, answer, source, ' ', 0);
 }
 
 }  // namespace
@@ -34,11 +35,12 @@ void request::request_getsentence(s20_data& answer, s20_data query) {
             } else {
                 answer.set_command_version(22);
                 std::string sentence;
-                if (dictionary.choose_event_answer(sentence, query) == 1) {
+                if (ghost_.dictionary.choose_event_answer(sentence, query,
+                                                          ghost_.random_state) == 1) {
                     sentence_command context;
                     context.assign(query);
                     query.set_buffer(std::move(sentence));
-                    expand_whole(context, answer, query);
+                    expand_whole(ghost_, context, answer, query);
                     answer.set_command_code(answer.get_buffer().empty() ? 204 : 200);
                 } else {
                     answer.set_command_code(204);
@@ -66,7 +68,7 @@ void request::request_getword(s20_data& answer, s20_data query) {
     const std::string text = "${compatible." + type + "}";
     print("type:" + text + "\n");
     query.set_buffer(text);
-    expand_whole(sentence_command(), answer, query);
+    expand_whole(ghost_, sentence_command(), answer, query);
     print("answer:" + answer.get_buffer() + "\n");
     answer.set_command_version(20);
     answer.set_command_code(200);
@@ -78,9 +80,9 @@ void request::request_getstring(s20_data& answer, s20_data query) {
     event.set_event("GetString");
     event.set_reference(query.get_id(), 0);
     std::string sentence;
-    if (dictionary.choose_event_answer(sentence, event) == 1) {
+    if (ghost_.dictionary.choose_event_answer(sentence, event, ghost_.random_state) == 1) {
         event.set_buffer(std::move(sentence));
-        expand_whole(sentence_command(), answer, event);
+        expand_whole(ghost_, sentence_command(), answer, event);
         answer.set_command_code(200);
     } else {
         answer.set_command_code(204);

@@ -7,7 +7,7 @@
 #include "shiori/data/dic_file.h"
 #include "shiori/data/ini_data.h"
 #include "shiori/data/scramble.h"
-#include "shiori/road/shiori_load.h"
+#include "shiori/data/logcode.h"
 
 namespace {
 
@@ -52,9 +52,10 @@ TEST_P(ReadIni, StoresWhatTheLinesSay) {
     testsupport::TempDir ghost;
     testsupport::write_file(ghost.file("vetrel.ini"), c.file);
     dic_file reader;
+    shiori::logcode log;
     ini_data config;
     shiori::dic_data words;
-    EXPECT_EQ(reader.load_config(config, words, ghost.path()), 1);
+    EXPECT_EQ(reader.load_config(config, words, log, ghost.path()), 1);
     EXPECT_EQ(reader.get(), ghost.path());
     for (const auto& [key, value] : c.stored) {
         std::string got;
@@ -127,12 +128,13 @@ TEST(FindIni, DezuvaOnlyWhenVetrelIsMissing) {
     testsupport::TempDir ghost;
     testsupport::write_file(ghost.file("dezuva.ini"), "from : dezuva\n");
     dic_file reader;
+    shiori::logcode log;
     std::string path;
     EXPECT_EQ(reader.find_ini(path, ghost.path()), 1);
     EXPECT_EQ(path, ghost.file("dezuva.ini"));
     ini_data config;
     shiori::dic_data words;
-    EXPECT_EQ(reader.load_config(config, words, ghost.path()), 1);
+    EXPECT_EQ(reader.load_config(config, words, log, ghost.path()), 1);
     std::string from;
     config.get(from, "from");
     EXPECT_EQ(from, "dezuva");
@@ -141,15 +143,16 @@ TEST(FindIni, DezuvaOnlyWhenVetrelIsMissing) {
     EXPECT_EQ(reader.find_ini(path, ghost.path()), 1);
     EXPECT_EQ(path, ghost.file("vetrel.ini"));
     ini_data second;
-    reader.load_config(second, words, ghost.path());
+    reader.load_config(second, words, log, ghost.path());
     EXPECT_EQ(second.get(from, "from"), 0);
 }
 
 TEST(FindIni, NeitherFileIsReportedOnStdoutAndTheLog) {
     testsupport::TempDir ghost;
-    shiori::shiori_log.set_mode(shiori::logcode::DYNAMIC);
-    shiori::shiori_log.set_enabled(1);
-    shiori::shiori_log.open(ghost.path(), "log.txt");
+    shiori::logcode log;
+    log.set_mode(shiori::logcode::DYNAMIC);
+    log.set_enabled(1);
+    log.open(ghost.path(), "log.txt");
     testsupport::write_file(ghost.file("dict.txt"), "");
     dic_file reader;
     ini_data config;
@@ -158,25 +161,24 @@ TEST(FindIni, NeitherFileIsReportedOnStdoutAndTheLog) {
     EXPECT_EQ(reader.find_ini(path, ghost.path()), 0);
     EXPECT_EQ(path, "");
     testsupport::StdoutCapture capture;
-    EXPECT_EQ(reader.load_config(config, words, ghost.path()), 0);
+    EXPECT_EQ(reader.load_config(config, words, log, ghost.path()), 0);
     EXPECT_EQ(capture.take(), kNoConfig);
     EXPECT_EQ(reader.get(), ghost.path());
     EXPECT_EQ(config.dict_count(), 0u);
-    shiori::shiori_log.set_enabled(0);
-    shiori::shiori_log.set_mode(shiori::logcode::STATIC);
-    const std::string log = testsupport::read_text_file(ghost.file("log.txt"));
-    EXPECT_EQ(log.substr(log.size() - sizeof kNoConfig + 1), kNoConfig);
+    const std::string written = testsupport::read_text_file(ghost.file("log.txt"));
+    EXPECT_EQ(written.substr(written.size() - sizeof kNoConfig + 1), kNoConfig);
 }
 
 TEST(ReadIni, SecondReadAddsToTheConfiguration) {
     testsupport::TempDir ghost;
     testsupport::write_file(ghost.file("vetrel.ini"), "dict : a.txt\nk : 1\n");
     dic_file reader;
+    shiori::logcode log;
     ini_data config;
     shiori::dic_data words;
-    reader.load_config(config, words, ghost.path());
+    reader.load_config(config, words, log, ghost.path());
     testsupport::write_file(ghost.file("vetrel.ini"), "dict : a.txt\nk : 2\n");
-    reader.load_config(config, words, ghost.path());
+    reader.load_config(config, words, log, ghost.path());
     EXPECT_EQ(dicts(config), (std::vector<std::string>{"a.txt", "a.txt"}));
     std::string k;
     config.get(k, "k");

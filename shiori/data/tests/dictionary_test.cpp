@@ -2,6 +2,7 @@
 // event answers checked against the generator's oracle, std::mt19937.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,8 +12,7 @@
 #include "shiori/data/dic_file.h"
 #include "shiori/data/random.h"
 #include "shiori/data/scramble.h"
-#include "shiori/road/shiori_load.h"
-#include "shiori/road/tests/globals_fixture.h"
+#include "shiori/data/logcode.h"
 
 namespace {
 
@@ -26,12 +26,13 @@ const int kDraws = 200;
 // numbers pick from expected, in the generator's order; an empty expected
 // list means every draw finds nothing and draws no number.
 testing::AssertionResult draws_from(const std::vector<std::string>& expected,
-                                    const std::function<int(std::string&)>& choose) {
-    shiori::random_seed(kSeed);
+                                    const std::function<int(std::string&, shiori::MtState&)>& choose) {
+    shiori::MtState mt;
+    shiori::mt_seed(mt, kSeed);
     std::mt19937 oracle(kSeed);
     for (int i = 0; i < kDraws; ++i) {
         std::string out = "untouched";
-        const int found = choose(out);
+        const int found = choose(out, mt);
         if (expected.empty()) {
             if (found != 0 || out != "untouched") {
                 return testing::AssertionFailure() << "found '" << out << "'";
@@ -45,7 +46,7 @@ testing::AssertionResult draws_from(const std::vector<std::string>& expected,
                    << "draw " << i << ": '" << out << "', expected '" << expected[index] << "'";
         }
     }
-    if (expected.empty() && shiori::mt_real() * 4294967296.0 != oracle()) {
+    if (expected.empty() && shiori::mt_real(mt) * 4294967296.0 != oracle()) {
         return testing::AssertionFailure() << "a choice without candidates drew a number";
     }
     return testing::AssertionSuccess();
@@ -53,13 +54,16 @@ testing::AssertionResult draws_from(const std::vector<std::string>& expected,
 
 testing::AssertionResult entry_is(const dic_data& dictionary, const std::string& name,
                                   const std::vector<std::string>& words) {
-    return draws_from(words, [&](std::string& out) { return dictionary.pick_word(out, {name}); });
+    return draws_from(words, [&](std::string& out, shiori::MtState& mt) {
+        return dictionary.pick_word(out, {name}, mt);
+    });
 }
 
 testing::AssertionResult answers_are(const dic_data& dictionary, const s20_data& request,
                                      const std::vector<std::string>& sentences) {
-    return draws_from(
-        sentences, [&](std::string& out) { return dictionary.choose_event_answer(out, request); });
+    return draws_from(sentences, [&](std::string& out, shiori::MtState& mt) {
+        return dictionary.choose_event_answer(out, request, mt);
+    });
 }
 
 s20_data event_request(const std::string& event, const std::vector<std::string>& references) {
@@ -71,14 +75,26 @@ s20_data event_request(const std::string& event, const std::vector<std::string>&
     return request;
 }
 
-class DictionaryFile : public FreshLibrary {
+class DictionaryFile : public testing::Test {
   protected:
     // Reads the text as one dictionary file into dictionary_.
     void read(const std::string& text) {
         testsupport::write_file(ghost_.file("dic.txt"), text);
         shiori::dic_file reader;
-        reader.read_dict(dictionary_, ghost_.file("dic.txt"));
+        reader.read_dict(dictionary_, log_, ghost_.file("dic.txt"));
     }
+    // Switches the log on (DYNAMIC) into log.txt of the ghost folder, leaving
+    // out its start lines.
+    void log_to_file() {
+        log_.set_mode(shiori::logcode::DYNAMIC);
+        log_.set_enabled(1);
+        log_.open(ghost_.path(), "log.txt");
+        testsupport::write_file(ghost_.file("log.txt"), "");
+    }
+    std::string log_text() const { return testsupport::read_text_file(ghost_.file("log.txt")); }
+
+    testsupport::TempDir ghost_;
+    shiori::logcode log_;
     dic_data dictionary_;
 };
 
@@ -174,9 +190,11 @@ TEST_F(DictionaryFile, ConditionsMayHoldSeparatorsInBrackets) {
 
 TEST_F(DictionaryFile, PickWordWantsExactlyOneName) {
     read("a : 1\nb : 2\n");
-    EXPECT_TRUE(draws_from({}, [&](std::string& out) { return dictionary_.pick_word(out, {}); }));
-    EXPECT_TRUE(draws_from({}, [&](std::string& out) {
-        return dictionary_.pick_word(out, {"a", "b"});
+    EXPECT_TRUE(draws_from({}, [&](std::string& out, shiori::MtState& mt) {
+        return dictionary_.pick_word(out, {}, mt);
+    }));
+    EXPECT_TRUE(draws_from({}, [&](std::string& out, shiori::MtState& mt) {
+        return dictionary_.pick_word(out, {"a", "b"}, mt);
     }));
 }
 
@@ -189,7 +207,7 @@ TEST_F(DictionaryFile, MissingFileIsReportedWithItsPath) {
     log_to_file();
     testsupport::StdoutCapture capture;
     shiori::dic_file reader;
-    reader.read_dict(dictionary_, ghost_.file("none.txt"));
+    reader.read_dict(dictionary_, log_, ghost_.file("none.txt"));
     // #== ERROR ==# 辞書ファイル <path> が開けません
     const std::string message = "#== ERROR ==#\n\x8e\xab\x8f\x91\x83\x74\x83\x40\x83\x43\x83\x8b " +
                                 ghost_.file("none.txt") +
@@ -206,7 +224,7 @@ TEST_F(DictionaryFile, LoadConfigReadsEveryDictionaryInOrderAndSkipsMissingOnes)
     testsupport::StdoutCapture capture;
     shiori::dic_file reader;
     shiori::ini_data config;
-    reader.load_config(config, dictionary_, ghost_.path());
+    reader.load_config(config, dictionary_, log_, ghost_.path());
     EXPECT_NE(capture.take().find(ghost_.file("none.txt")), std::string::npos);
     EXPECT_TRUE(entry_is(dictionary_, "a", {"1", "2"}));
 }
@@ -219,9 +237,9 @@ TEST_F(DictionaryFile, SecondLoadHoldsEveryWordThreeTimes) {
     testsupport::write_file(ghost_.file("one.txt"), "a : x, y\n");
     shiori::dic_file reader;
     shiori::ini_data config;
-    reader.load_config(config, dictionary_, ghost_.path());
+    reader.load_config(config, dictionary_, log_, ghost_.path());
     EXPECT_TRUE(entry_is(dictionary_, "a", {"x", "y"}));
-    reader.load_config(config, dictionary_, ghost_.path());
+    reader.load_config(config, dictionary_, log_, ghost_.path());
     EXPECT_TRUE(entry_is(dictionary_, "a", {"x", "y", "x", "y", "x", "y"}));
 }
 

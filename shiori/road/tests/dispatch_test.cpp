@@ -2,7 +2,7 @@
 
 #include "shiori/road/request.h"
 #include "shiori/data/s20_data.h"
-#include "shiori/road/tests/globals_fixture.h"
+#include "shiori/road/tests/ghost_fixture.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ struct DispatchCase {
     std::string printed;
 };
 
-class Dispatch : public FreshLibrary, public testing::WithParamInterface<DispatchCase> {};
+class Dispatch : public FreshGhost, public testing::WithParamInterface<DispatchCase> {};
 
 TEST_P(Dispatch, AnswersByKind) {
     const DispatchCase& c = GetParam();
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "GET String SHIORI/2.5\r\nID: name\r\nEvent: name\r\n", k204_25, ""}),
     [](const testing::TestParamInfo<DispatchCase>& info) { return std::string(info.param.label); });
 
-class DispatchLog : public FreshLibrary {};
+class DispatchLog : public FreshGhost {};
 
 TEST_F(DispatchLog, EveryPassLogsEventAndReferencesAsTheScriptLeftThem) {
     log_to_file();
@@ -114,12 +114,12 @@ TEST_F(DispatchLog, NoReferenceNoReferenceLine) {
     log_to_file();
     answer_to("NOTIFY SHIORI/2.0\r\nEvent: OnSecond\r\n");
     EXPECT_EQ(log_text(), "=== script return\nevent : OnSecond\n");
-    EXPECT_EQ(shiori::log_message, "event : OnSecond\n");
+    EXPECT_EQ(ghost_.log_message, "event : OnSecond\n");
 }
 
 TEST_F(DispatchLog, ScriptSeesEachPassAndMayChangeTheEvent) {
     log_to_file();
-    fake_runner::script = [](s20_data& request) {
+    runner_.script = [](s20_data& request) {
         if (request.get_event() == "OnAsk") {
             request.set_event("version");
             request.set_reference("x", 0);
@@ -127,12 +127,12 @@ TEST_F(DispatchLog, ScriptSeesEachPassAndMayChangeTheEvent) {
     };
     EXPECT_EQ(answer_to(shiori3("OnAsk")),
               "SHIORI/3.0 200 OK\r\nValue: 2.00.b4\r\nCharset: Shift_JIS\r\n\r\n");
-    ASSERT_EQ(fake_runner::executed.size(), 2u);
-    EXPECT_EQ(fake_runner::executed[0].get_command_code(), 2);
-    EXPECT_EQ(fake_runner::executed[0].get_event(), "");
-    EXPECT_EQ(fake_runner::executed[1].get_command_code(), 4);
-    EXPECT_EQ(fake_runner::executed[1].get_command_version(), 22);
-    EXPECT_EQ(fake_runner::executed[1].get_event(), "OnAsk");
+    ASSERT_EQ(runner_.executed.size(), 2u);
+    EXPECT_EQ(runner_.executed[0].get_command_code(), 2);
+    EXPECT_EQ(runner_.executed[0].get_event(), "");
+    EXPECT_EQ(runner_.executed[1].get_command_code(), 4);
+    EXPECT_EQ(runner_.executed[1].get_command_version(), 22);
+    EXPECT_EQ(runner_.executed[1].get_event(), "OnAsk");
     EXPECT_EQ(log_text(),
               "=== script return\nevent : \n"
               "=== script return\nevent : version\nreference0 : x\n");
@@ -144,7 +144,7 @@ TEST_F(DispatchLog, BuiltinAnswerReplacesOnlyA204) {
     answer.set_buffer("from the dictionary");
     s20_data query;
     query.parse(sentence("2.2", "name"));
-    shiori::request handler;
+    shiori::request handler(ghost_);
     EXPECT_EQ(handler.fixed_answers(answer, query), 1);
     EXPECT_EQ(answer.get_buffer(), "from the dictionary");
     answer.set_command_code(204);

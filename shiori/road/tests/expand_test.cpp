@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "shiori/data/s20_data.h"
-#include "shiori/road/tests/globals_fixture.h"
+#include "shiori/road/tests/ghost_fixture.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ std::size_t count(const std::string& text, const std::string& what) {
     return n;
 }
 
-class Expansion : public FreshLibrary {
+class Expansion : public FreshGhost {
   protected:
     Expansion() { log_to_file(); }
 
@@ -41,7 +41,7 @@ class Expansion : public FreshLibrary {
         }
         source_.set_buffer(text);
         testsupport::StdoutCapture capture;
-        EXPECT_EQ(shiori::expand_text(request, output_, source_, closing, depth), 1);
+        EXPECT_EQ(shiori::expand_text(ghost_, request, output_, source_, closing, depth), 1);
         printed_ = capture.take();
         return output_.get_buffer();
     }
@@ -49,9 +49,9 @@ class Expansion : public FreshLibrary {
     // A kept log file at level 1, for tests that write many warnings; close
     // it before reading it.
     void log_warnings_only() {
-        shiori::shiori_log.set_mode(shiori::logcode::STATIC);
-        shiori::shiori_log.set_level(1);
-        shiori::shiori_log.open(ghost_.path(), "log.txt");
+        ghost_.shiori_log.set_mode(shiori::logcode::STATIC);
+        ghost_.shiori_log.set_level(1);
+        ghost_.shiori_log.open(folder_.path(), "log.txt");
     }
 
     s20_data output_;
@@ -196,8 +196,8 @@ TEST_F(Expansion, InlineEventRunsThroughTheDispatcher) {
     EXPECT_EQ(printed_, "args : x\nargs : y\n");
     EXPECT_EQ(output_.get_command_code(), 200);
     EXPECT_EQ(output_.get_command_version(), 22);
-    ASSERT_EQ(fake_runner::executed.size(), 1u);
-    const s20_data& inner = fake_runner::executed[0];
+    ASSERT_EQ(runner_.executed.size(), 1u);
+    const s20_data& inner = runner_.executed[0];
     EXPECT_EQ(inner.get_command_code(), shiori::KIND_GET_SENTENCE);
     EXPECT_EQ(inner.get_command_version(), 22);
     EXPECT_EQ(inner.get_event(), "OnInner");
@@ -227,7 +227,7 @@ TEST_F(Expansion, SelfCallingInlineEventsStopAtTheNestingBound) {
     EXPECT_EQ(answer,
               "SHIORI/2.2 200 OK\r\nSentence: " + expected + "\r\nCharset: Shift_JIS\r\n\r\n");
     EXPECT_EQ(count(log_text(), "inline events nested"), 1u);
-    EXPECT_EQ(shiori::expansion_budget.inline_nesting, 0u);
+    EXPECT_EQ(ghost_.expansion_budget.inline_nesting, 0u);
 }
 
 // The deepest stack the bounds allow: a chain of references to the depth
@@ -255,7 +255,7 @@ TEST_F(Expansion, DoublingReferenceStopsAtTheRequestsBudget) {
     log_warnings_only();
     add_words("a : x${a}${a}\nb : B\n");
     EXPECT_EQ(expand("before ${a} after"), "before  after");
-    shiori::shiori_log.close();
+    ghost_.shiori_log.close();
     EXPECT_EQ(count(log_text(), "expansion limit"), 1u);
     // The next request has a budget of its own.
     EXPECT_EQ(expand("${b}"), "B");
@@ -267,7 +267,7 @@ TEST_F(Expansion, LongWordsCountAgainstTheBytesOfTheBudget) {
     std::string text;
     for (int i = 0; i < 20; ++i) text += "${big}";
     const std::string result = expand(text);
-    shiori::shiori_log.close();
+    ghost_.shiori_log.close();
     // The words inserted before the budget ran out stay.
     EXPECT_LT(result.size(), std::size_t{20} << 20);
     EXPECT_GT(result.size(), 0u);

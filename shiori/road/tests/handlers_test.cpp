@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shiori/road/tests/globals_fixture.h"
+#include "shiori/road/tests/ghost_fixture.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ struct HandlerCase {
     std::string printed;
 };
 
-class Handlers : public FreshLibrary, public testing::WithParamInterface<HandlerCase> {};
+class Handlers : public FreshGhost, public testing::WithParamInterface<HandlerCase> {};
 
 TEST_P(Handlers, AnswerFromTheDictionary) {
     add_words(kWords);
@@ -90,9 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                     answer("SHIORI/2.5 204 No Content", ""), ""}),
     [](const testing::TestParamInfo<HandlerCase>& info) { return std::string(info.param.label); });
 
-TEST_F(FreshLibrary, ShioriThreeReachesTheDictionaryAsASentenceRequest) {
+TEST_F(FreshGhost, ShioriThreeReachesTheDictionaryAsASentenceRequest) {
     add_words(kWords);
-    fake_runner::script = [](shiori::s20_data& request) {
+    runner_.script = [](shiori::s20_data& request) {
         if (request.get_event() == "OnAsk") request.set_event("OnSys");
     };
     EXPECT_EQ(answer_to("GET SHIORI/3.0\r\nID: OnAsk\r\n\r\n"),

@@ -5,7 +5,7 @@
 
 #include "shiori/data/random.h"
 #include "shiori/road/shiori_load.h"
-#include "shiori/road/tests/globals_fixture.h"
+#include "shiori/road/tests/ghost_fixture.h"
 
 namespace {
 
@@ -14,22 +14,28 @@ const char kNoConfig[] =
     "\x90\xdd\x92\xe8\x83\x74\x83\x40\x83\x43\x83\x8b vetrel.ini "
     "\x82\xaa\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1\n";  // 設定ファイル vetrel.ini が開けません
 
-class LoadSequence : public FreshLibrary {
+class LoadSequence : public FreshGhost {
 protected:
     void write_config(const std::string& text) {
-        testsupport::write_file(ghost_.file("vetrel.ini"), text);
+        testsupport::write_file(folder_.file("vetrel.ini"), text);
     }
     std::string load() {
         testsupport::StdoutCapture capture;
-        EXPECT_EQ(shiori::shiori_load(ghost_.path()), 1);
+        EXPECT_EQ(shiori::shiori_load(ghost_, folder_.path()), 1);
         return capture.take();
     }
     std::string unload() {
         testsupport::StdoutCapture capture;
-        EXPECT_EQ(shiori::shiori_unload(), 1);
+        EXPECT_EQ(shiori::shiori_unload(ghost_), 1);
         return capture.take();
     }
-    std::string log_file() const { return testsupport::read_text_file(ghost_.file("vetrel_log.txt")); }
+    std::string log_file() const {
+        return testsupport::read_text_file(folder_.file("vetrel_log.txt"));
+    }
+    // The tempered word of the ghost's next draw.
+    std::uint32_t next_word() {
+        return static_cast<std::uint32_t>(shiori::mt_real(ghost_.random_state) * 4294967296.0);
+    }
 };
 
 const char kLoadPasses[] =
@@ -65,7 +71,7 @@ TEST_P(LoadLogSettings, OnlyExactWordsCount) {
     write_config(GetParam().config);
     EXPECT_EQ(load(), GetParam().printed);
     unload();
-    EXPECT_FALSE(testsupport::file_exists(ghost_.file("vetrel_log.txt")));
+    EXPECT_FALSE(testsupport::file_exists(folder_.file("vetrel_log.txt")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,25 +87,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LoadSequence, WithoutConfigurationLoadGoesOn) {
     EXPECT_EQ(load(), std::string(kNoConfig) + "Log Mode : STATIC : \nLog OFF!\n");
-    EXPECT_EQ(shiori::base_directory.get(), ghost_.path());
-    EXPECT_EQ(fake_runner::executed.size(), 2u);  // SE.Load still dispatched
+    EXPECT_EQ(ghost_.base_directory.get(), folder_.path());
+    EXPECT_EQ(runner_.executed.size(), 2u);  // SE.Load still dispatched
 }
 
 TEST_F(LoadSequence, FixedRequestsReachTheDispatcher) {
     write_config("x : y\n");
     load();
     unload();
-    ASSERT_EQ(fake_runner::executed.size(), 4u);
+    ASSERT_EQ(runner_.executed.size(), 4u);
     const char* ids[] = {"SE.Load", "SE.Unload"};
     for (int i = 0; i < 2; ++i) {
-        const shiori::s20_data& outer = fake_runner::executed[2 * i];
+        const shiori::s20_data& outer = runner_.executed[2 * i];
         EXPECT_EQ(outer.get_command_code(), 2);
         EXPECT_EQ(outer.get_command_version(), 30);
         EXPECT_EQ(outer.get_id(), ids[i]);
         EXPECT_EQ(outer.Sender, "Vetrel");
         EXPECT_EQ(outer.SecurityLevel, "local");
         EXPECT_EQ(outer.Charset, "Shift_JIS");
-        EXPECT_EQ(fake_runner::executed[2 * i + 1].get_event(), ids[i]);
+        EXPECT_EQ(runner_.executed[2 * i + 1].get_event(), ids[i]);
     }
 }
 
@@ -107,28 +113,28 @@ TEST_F(LoadSequence, ScriptIsCompiledAndEndedOnlyWhenConfigured) {
     write_config("x : y\n");
     load();
     unload();
-    EXPECT_TRUE(fake_runner::init_paths.empty());
-    EXPECT_EQ(fake_runner::end_calls, 0);
+    EXPECT_TRUE(runner_.init_paths.empty());
+    EXPECT_EQ(runner_.end_calls, 0);
 
-    shiori::configuration = shiori::ini_data();
+    ghost_.configuration = shiori::ini_data();
     write_config("script : main.vtl\n");
-    EXPECT_EQ(load(), "Script Filename : " + ghost_.file("main.vtl") +
+    EXPECT_EQ(load(), "Script Filename : " + folder_.file("main.vtl") +
                           "\nLog Mode : STATIC : \nLog OFF!\n");
-    EXPECT_EQ(fake_runner::init_paths, std::vector<std::string>{ghost_.file("main.vtl")});
+    EXPECT_EQ(runner_.init_paths, std::vector<std::string>{folder_.file("main.vtl")});
     unload();
-    EXPECT_EQ(fake_runner::end_calls, 1);
+    EXPECT_EQ(runner_.end_calls, 1);
 }
 
 TEST_F(LoadSequence, SecondLoadRunsTheWholeSequenceAgain) {
     write_config("shiori_log : ON\nshiori_loglv : 0\ndict : a.txt\n");
-    testsupport::write_file(ghost_.file("a.txt"), "a : x\n");
+    testsupport::write_file(folder_.file("a.txt"), "a : x\n");
     load();
     load();
     unload();
     const std::string start = "--- Log Write Start. ---\nLog mode : STATIC.\nLog Lv : 0\n";
     EXPECT_EQ(log_file(), start + start);
-    EXPECT_EQ(shiori::configuration.dict_count(), 2u);
-    EXPECT_EQ(fake_runner::executed.size(), 6u);
+    EXPECT_EQ(ghost_.configuration.dict_count(), 2u);
+    EXPECT_EQ(runner_.executed.size(), 6u);
 }
 
 struct SeedCase {
@@ -140,11 +146,9 @@ struct SeedCase {
 
 class LoadSeed : public LoadSequence, public testing::WithParamInterface<SeedCase> {};
 
-std::uint32_t next_word() { return static_cast<std::uint32_t>(shiori::mt_real() * 4294967296.0); }
-
 TEST_P(LoadSeed, RandomseedIsReadAsAtolReadsIt) {
     write_config("randomseed : " + GetParam().value + "\n");
-    shiori::random_seed(1);
+    shiori::mt_seed(ghost_.random_state, 1);
     next_word();
     load();
     std::mt19937 oracle(GetParam().seed);
@@ -178,7 +182,7 @@ TEST_F(LoadSequence, WithoutRandomseedTheClockSeeds) {
 TEST_F(LoadSequence, DictionaryMessagesOfTheFirstLoadReachOnlyStandardOutput) {
     write_config("shiori_log : ON\ndict : none.txt\n");
     const std::string printed = load();
-    const std::string missing = ghost_.file("none.txt");
+    const std::string missing = folder_.file("none.txt");
     EXPECT_EQ(printed.find("#== ERROR ==#\n"), 0u) << printed;
     EXPECT_NE(printed.find(missing), std::string::npos);
     EXPECT_NE(printed.find("Log Mode : STATIC : \nLog ON!!\nLog init!\n"), std::string::npos);
@@ -188,12 +192,12 @@ TEST_F(LoadSequence, DictionaryMessagesOfTheFirstLoadReachOnlyStandardOutput) {
 
 TEST_F(LoadSequence, SeLoadIsAnsweredFromTheDictionary) {
     write_config("dict : words.txt\n");
-    testsupport::write_file(ghost_.file("words.txt"),
+    testsupport::write_file(folder_.file("words.txt"),
                             "vetrel event SE.Load : $(vetrel_event OnLoaded x)\n");
     const std::string printed = load();
     EXPECT_NE(printed.find("args : x\n"), std::string::npos) << printed;
-    ASSERT_EQ(fake_runner::executed.size(), 3u);
-    EXPECT_EQ(fake_runner::executed[2].get_event(), "OnLoaded");
+    ASSERT_EQ(runner_.executed.size(), 3u);
+    EXPECT_EQ(runner_.executed[2].get_event(), "OnLoaded");
 }
 
 }  // namespace
