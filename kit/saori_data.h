@@ -24,6 +24,10 @@
 
 namespace kit {
 
+// The command codes of a SAORI request (Saori_data::command_code).
+constexpr std::int32_t kSaoriGetVersion = 1;
+constexpr std::int32_t kSaoriExecute = 2;
+
 class Saori_data {
 public:
     // 1 "GET Version", 2 "EXECUTE", 0 for any other request line.

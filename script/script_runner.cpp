@@ -86,7 +86,7 @@ void Engine::report_unopened(const std::string& path) {
 
 void Engine::set_up_script_log() {
     shiori::set_up_log(script_log, script_machine.config, script_machine.base.get(),
-                      shiori::kScriptLogSettings);
+                       shiori::kScriptLogSettings);
 }
 
 Engine::Engine(const shiori::ini_data& config, const shiori::dic_file& base,

@@ -91,14 +91,14 @@ protected:
     std::string output;
 
 private:
-    // A new script file holding text, open for reading.
-    std::FILE* script_file(const std::string& text) {
-        std::string path = dir.file("script" + std::to_string(++files_) + ".vtl");
-        testsupport::write_file(path, text);
-        std::FILE* file = platform::open_file(path, "r");
-        EXPECT_NE(file, nullptr);
-        return file;
-    }
+  // A new script file holding text, open for reading.
+  std::FILE* script_file(const std::string& text) {
+      std::string path = dir.file("script" + std::to_string(++files_) + ".vtl");
+      testsupport::write_file(path, text);
+      std::FILE* file = platform::open_file(path, "r");
+      EXPECT_NE(file, nullptr);
+      return file;
+  }
 
     int files_ = 0;
 };

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "testing/test_support.h"
 #include "script/script_runner.h"
 #include "shiori/data/logcode.h"
 #include "shiori/data/s20_data.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -59,8 +59,7 @@ void for_each_pair(std::string line, Store store) {
 
 }  // namespace
 
-int dic_file::load_config(ini_data& config, dic_data& dictionary, logcode& log,
-                          std::string base) {
+int dic_file::load_config(ini_data& config, dic_data& dictionary, logcode& log, std::string base) {
     directory = std::move(base);
     if (read_ini(config, log, directory) == 0) return 0;
     std::string name;

@@ -7,9 +7,9 @@ namespace shiori {
 
 const LogSettings kShioriLogSettings = {
     "shiori_logmode", "shiori_loglv", "shiori_log", "vetrel_log.txt", std::nullopt, true, nullptr};
-const LogSettings kScriptLogSettings = {"script_logmode", "script_loglv", "script_log",
-                                        "script_log2.txt", 1,           false,
-                                        "Script Log Write Start.\n"};
+const LogSettings kScriptLogSettings = {
+    "script_logmode",           "script_loglv", "script_log", "script_log2.txt", 1, false,
+    "Script Log Write Start.\n"};
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "kit/number.h"
-#include "kit/tokenizer.h"
 #include "kit/print.h"
+#include "kit/tokenizer.h"
 #include "shiori/road/ghost.h"
 #include "shiori/road/request.h"
 
@@ -67,15 +67,15 @@ bool spend(Ghost& ghost, std::uint32_t steps, std::uint64_t bytes) {
     return false;
 }
 
-void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::string_view whole, char closing,
-          unsigned depth, std::string& result, s20_data* status_to);
+void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::string_view whole,
+          char closing, unsigned depth, std::string& result, s20_data* status_to);
 
 // The name of a reference or the code of an inline code, expanded into
 // text: source begins with "${" or "$("; takes those two bytes, the text up
 // to closing and closing itself (when the text did not run to the end).
 // Spends one step of the budget: false when it is out.
-bool take_enclosed(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::string_view whole,
-                   char closing, unsigned depth, std::string& text) {
+bool take_enclosed(Ghost& ghost, const s20_data& request, kit::TextSource& source,
+                   std::string_view whole, char closing, unsigned depth, std::string& text) {
     source.skip(2);
     walk(ghost, request, source, whole, closing, depth + 1, text, nullptr);
     if (!source.empty() && source.byte() == closing) source.skip(1);
@@ -83,8 +83,8 @@ bool take_enclosed(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
 }
 
 // ${name}: source begins with "${"; takes the reference from it.
-Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::string_view whole,
-                   entry_list& list, unsigned depth) {
+Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& source,
+                   std::string_view whole, entry_list& list, unsigned depth) {
     std::string name;
     Piece piece;
     if (!take_enclosed(ghost, request, source, whole, '}', depth, name)) {
@@ -159,9 +159,9 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
 }
 
 // $(command args): source begins with "$("; takes the code from it.
-[[gnu::noinline]] Piece expand_inline_event(Ghost& ghost, const s20_data& request, kit::TextSource& source,
-                                            std::string_view whole, entry_list& list,
-                                            unsigned depth) {
+[[gnu::noinline]] Piece expand_inline_event(Ghost& ghost, const s20_data& request,
+                                            kit::TextSource& source, std::string_view whole,
+                                            entry_list& list, unsigned depth) {
     std::string code;
     Piece piece;
     if (!take_enclosed(ghost, request, source, whole, ')', depth, code)) {
@@ -202,8 +202,8 @@ void insert(Ghost& ghost, Piece& piece, std::string& result, s20_data* status_to
 // Walks source from its front up to closing (left in source) or its end and
 // appends the expansion to result.  whole is the whole text that source
 // reads, for the warning.  Only the outermost walk collects statuses.
-void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::string_view whole, char closing,
-          unsigned depth, std::string& result, s20_data* status_to) {
+void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::string_view whole,
+          char closing, unsigned depth, std::string& result, s20_data* status_to) {
     if (depth >= kMaxExpansionDepth) return;
     entry_list list;
     std::string character;
@@ -248,8 +248,8 @@ int entry_list::add(std::string word) {
     return 1;
 }
 
-int expand_text(Ghost& ghost, const s20_data& request, s20_data& output, s20_data& source, char closing,
-                unsigned depth) {
+int expand_text(Ghost& ghost, const s20_data& request, s20_data& output, s20_data& source,
+                char closing, unsigned depth) {
     if (depth >= kMaxExpansionDepth) return 1;
     if (ghost.expansion_budget.inline_nesting == 0) ghost.expansion_budget = ExpansionBudget();
     const std::string text = source.get_buffer();

@@ -88,8 +88,8 @@ struct ExpansionBudget {
 // source's Buffer (empty when the text was walked to its end).  Called
 // outside an inline event, it starts the budget of a new request.  At depth
 // kMaxExpansionDepth or more it touches nothing.  Always 1.
-int expand_text(Ghost& ghost, const s20_data& request, s20_data& output, s20_data& source, char closing,
-                unsigned depth);
+int expand_text(Ghost& ghost, const s20_data& request, s20_data& output, s20_data& source,
+                char closing, unsigned depth);
 // The word for one entry name into word: the request's event or reference
 // for a "System." name, else a word chosen from the dictionary entry (the
 // name is cut at ',', '&' and ':', and more than one name finds nothing).

@@ -26,7 +26,7 @@ shiori::Ghost& ghost() {
 }  // namespace
 
 LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL load(platform::memory_handle block,
-                                                            platform::boundary_length length) {
+                                                             platform::boundary_length length) {
     shiori::shiori_load(ghost(), platform::take_block(block, length));
     return 1;
 }
@@ -40,7 +40,7 @@ LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL unload() {
 // back in a new block of exactly its length, without terminator.  A null
 // block, a null length pointer or a negative length is an empty request.
 LIBRARY_EXPORT platform::memory_handle PLATFORM_CDECL request(platform::memory_handle block,
-                                                             platform::boundary_length* length) {
+                                                              platform::boundary_length* length) {
     shiori::Ghost& state = ghost();
     shiori::s20_data query;
     shiori::s20_data answer;

@@ -36,8 +36,7 @@ void log_script_return(Ghost& ghost, const s20_data& query) {
     ghost.log_message = "event : " + query.get_event() + "\n";
     ghost.shiori_log.write(ghost.log_message, 2);
     for (unsigned i = 0; i < query.reference_count(); ++i) {
-        ghost.log_message =
-            "reference" + std::to_string(i) + " : " + query.get_reference(i) + "\n";
+        ghost.log_message = "reference" + std::to_string(i) + " : " + query.get_reference(i) + "\n";
         ghost.shiori_log.write(ghost.log_message, 2);
     }
 }

@@ -3,11 +3,11 @@
 #include <utility>
 #include <vector>
 
-#include "testing/test_support.h"
 #include "shiori/data/dic_file.h"
 #include "shiori/data/ini_data.h"
-#include "shiori/data/scramble.h"
 #include "shiori/data/logcode.h"
+#include "shiori/data/scramble.h"
+#include "testing/test_support.h"
 
 namespace {
 

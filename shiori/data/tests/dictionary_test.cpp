@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "testing/test_support.h"
 #include "shiori/data/dic_data.h"
 #include "shiori/data/dic_file.h"
+#include "shiori/data/logcode.h"
 #include "shiori/data/random.h"
 #include "shiori/data/scramble.h"
-#include "shiori/data/logcode.h"
+#include "testing/test_support.h"
 
 namespace {
 
@@ -25,8 +25,9 @@ const int kDraws = 200;
 // 1 when kDraws draws of choose() give exactly the words that the oracle's
 // numbers pick from expected, in the generator's order; an empty expected
 // list means every draw finds nothing and draws no number.
-testing::AssertionResult draws_from(const std::vector<std::string>& expected,
-                                    const std::function<int(std::string&, shiori::MtState&)>& choose) {
+testing::AssertionResult draws_from(
+    const std::vector<std::string>& expected,
+    const std::function<int(std::string&, shiori::MtState&)>& choose) {
     shiori::MtState mt;
     shiori::mt_seed(mt, kSeed);
     std::mt19937 oracle(kSeed);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "shiori/road/request.h"
 #include "shiori/data/s20_data.h"
+#include "shiori/road/request.h"
 #include "shiori/road/tests/ghost_fixture.h"
 
 namespace {

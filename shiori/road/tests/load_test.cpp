@@ -15,7 +15,7 @@ const char kNoConfig[] =
     "\x82\xaa\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1\n";  // 設定ファイル vetrel.ini が開けません
 
 class LoadSequence : public FreshGhost {
-protected:
+  protected:
     void write_config(const std::string& text) {
         testsupport::write_file(folder_.file("vetrel.ini"), text);
     }
