@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shiori/s20_data.h"
+#include "shiori/data/s20_data.h"
 
 namespace {
 

@@ -15,9 +15,8 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "script/code_dump.h"
 #include "script/compiler.h"
-#include "shiori/logcode.h"
+#include "shiori/data/logcode.h"
 
 namespace {
 
@@ -66,13 +65,8 @@ void BM_CompileScript(benchmark::State& state) {
         script::NodeArea nodes;
         script::Script script;
         shiori::logcode log;
-        nodes.init_node_area(1000);
         std::FILE* file = platform::open_file(path, "r");
-        scanner.set_input(file);
-        script::Compiler compiler(scanner, symbols, code, nodes, script, log);
-        int result = compiler.parse();
-        code.resolve_labels(script, log);
-        script::dump_code(code, script, symbols, log);
+        int result = script::compile_script(file, scanner, symbols, code, nodes, script, log);
         std::fclose(file);
         benchmark::DoNotOptimize(result);
         instructions = code.code_count();

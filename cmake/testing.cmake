@@ -42,6 +42,9 @@ function(vetrel_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gtest)
+  # GoogleTest's INSTANTIATE_TEST_SUITE_P names its own parameter "info", as
+  # the suites' name generators name theirs.
+  target_compile_options(${name} PRIVATE -Wno-shadow)
   vetrel_static_runtime(${name})
   vetrel_list_deliverable(test ${name})
   if(CMAKE_CROSSCOMPILING)

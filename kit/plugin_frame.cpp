@@ -8,9 +8,9 @@ void process_request(std::string& text) {
     Saori_data data;
     data.parse(text);
     data.dump();
-    if (data.get_command() == 1) {
+    if (data.get_command() == kSaoriGetVersion) {
         data.set_status(200);
-    } else if (data.get_command() == 2) {
+    } else if (data.get_command() == kSaoriExecute) {
         data.set_status(plugin_execute(&data));
     }
     data.encode(text);

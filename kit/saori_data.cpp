@@ -4,15 +4,11 @@
 #include <string_view>
 
 #include "kit/number.h"
+#include "kit/print.h"
 #include "kit/request_headers.h"
 #include "kit/status_text.h"
 
 namespace kit {
-namespace {
-
-void print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
-
-}  // namespace
 
 int Saori_data::parse(std::string text) {
     TextSource source(std::move(text));
@@ -126,7 +122,5 @@ void Saori_data::set_argument(std::string argument, std::int32_t n) {
 }
 
 std::string Saori_data::get_argument(unsigned n) const { return get_numbered(Argument, n); }
-
-std::string Saori_data::get_value(unsigned n) const { return get_numbered(Value, n); }
 
 }  // namespace kit

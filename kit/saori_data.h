@@ -25,6 +25,10 @@
 
 namespace kit {
 
+// The command codes of a SAORI request (Saori_data::command_code).
+constexpr std::int32_t kSaoriGetVersion = 1;
+constexpr std::int32_t kSaoriExecute = 2;
+
 class Saori_data {
 public:
     // 1 "GET Version", 2 "EXECUTE", 0 for any other request line.
@@ -64,9 +68,8 @@ public:
     // negative n or one above kit::max_list_number stores nothing.
     void set_value(std::string value, std::int32_t n);
     void set_argument(std::string argument, std::int32_t n);
-    // A copy of Argument[n] / Value[n]; empty when n is past the end.
+    // A copy of Argument[n]; empty when n is past the end.
     std::string get_argument(unsigned n) const;
-    std::string get_value(unsigned n) const;
 };
 
 }  // namespace kit

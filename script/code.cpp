@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "script/opcodes.h"
-#include "shiori/logcode.h"
+#include "shiori/data/logcode.h"
 
 namespace script {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "script/opcodes.h"
-#include "shiori/logcode.h"
+#include "shiori/data/logcode.h"
 
 namespace script {
 

@@ -9,7 +9,7 @@
 #include "script/commands.h"
 #include "script/machine.h"
 #include "script/trace.h"
-#include "shiori/logcode.h"
+#include "shiori/data/logcode.h"
 
 namespace script {
 

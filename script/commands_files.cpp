@@ -4,17 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "kit/each_line.h"
 #include "kit/tokenizer.h"
 #include "platform/platform.h"
 #include "script/commands.h"
 #include "script/machine.h"
 #include "script/save_file.h"
 #include "script/trace.h"
-#include "shiori/dic_data.h"
-#include "shiori/dic_file.h"
-#include "shiori/ini_data.h"
-#include "shiori/logcode.h"
-#include "shiori/scramble.h"
+#include "shiori/data/dic_data.h"
+#include "shiori/data/dic_file.h"
+#include "shiori/data/ini_data.h"
+#include "shiori/data/logcode.h"
+#include "shiori/data/scramble.h"
 
 namespace script {
 
@@ -74,12 +75,9 @@ int vetrel_sccom_load(Machine& m, std::int32_t& sp) {
         m.log.write(kCannotLoad, 0);
         return 0;
     }
-    std::string line;
-    bool more = true;
-    while (more) {
-        more = kit::read_line(line, in);
+    kit::for_each_line(in, [&](const std::string& line) {
         if (!line.empty()) load_line(m.symbols, line);
-    }
+    });
     std::fclose(in);
     return 1;
 }
@@ -96,7 +94,7 @@ int vetrel_sccom_entry_refer(Machine& m, std::int32_t& sp) {
     std::printf("vetrel_sccom_entry_refer\n");
     const std::string entry = m.vetrel_script_getstackstring(sp);
     std::string word;
-    const int picked = m.dictionary.pick_word(word, std::vector<std::string>{entry});
+    const int picked = m.dictionary.pick_word(word, std::vector<std::string>{entry}, m.choices);
     const bool found = !word.empty();
     m.stack_set(sp, found ? 1 : 0, TAG_NUMBER);
     std::printf(found ? "1\n" : "0\n");

@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 #include "script/commands.h"
 #include "script/machine.h"
-#include "shiori/logcode.h"
+#include "shiori/data/logcode.h"
 
 namespace script {
 

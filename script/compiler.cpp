@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "script/code_dump.h"
 #include "script/opcodes.h"
 #include "script/script_parser.hpp"
-#include "shiori/logcode.h"
+#include "shiori/data/logcode.h"
 
 namespace script {
 
@@ -13,6 +14,18 @@ namespace {
 // "行目" (the number before it is a line number)
 const char kLineWord[] = "\x8d\x73\x96\xda";
 }  // namespace
+
+int compile_script(std::FILE* file, Scanner& scanner, Symbol& symbols, Code& code, NodeArea& nodes,
+                   Script& script, shiori::logcode& log) {
+    nodes.init_node_area(kCompileNodes);
+    scanner.set_input(file);
+    Compiler compiler(scanner, symbols, code, nodes, script, log);
+    const int result = compiler.parse();
+    scanner.set_input(nullptr);
+    code.resolve_labels(script, log);
+    dump_code(code, script, symbols, log);
+    return result;
+}
 
 void script_error(shiori::logcode& log, const std::string& text) {
     std::string message = "#== ERROR ==#\n" + text + "\n";

@@ -13,6 +13,7 @@
 #define VETREL_SCRIPT_COMPILER_H
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "script/code.h"
@@ -31,14 +32,29 @@ namespace script {
 // script log at level 0 and to standard output.
 void script_error(shiori::logcode& log, const std::string& text);
 
+// The node pool of one compilation.
+constexpr std::int32_t kCompileNodes = 1000;
+
+// The whole compilation of the script that file reads: a fresh node pool of
+// kCompileNodes nodes, the parse, the labels resolved and the code listing
+// dumped.  The scanner is left without input.  The parser's result (see
+// Compiler::parse).
+int compile_script(std::FILE* file, Scanner& scanner, Symbol& symbols, Code& code, NodeArea& nodes,
+                   Script& script, shiori::logcode& log);
+
 class Compiler {
 public:
     static constexpr int kParserStackStart = 200;
     static constexpr int kParserStackLimit = 400;
 
-    Compiler(Scanner& scanner, Symbol& symbols, Code& code, NodeArea& nodes, Script& script,
-             shiori::logcode& log)
-        : scanner(scanner), symbols(symbols), code(code), nodes(nodes), script(script), log(log) {}
+    Compiler(Scanner& input, Symbol& symbol_table, Code& code_array, NodeArea& node_pool,
+             Script& compiled, shiori::logcode& script_log)
+        : scanner(input),
+          symbols(symbol_table),
+          code(code_array),
+          nodes(node_pool),
+          script(compiled),
+          log(script_log) {}
 
     // Parses the scanner's whole input.  0 when it was accepted, 1 when the
     // error recovery gave up (at the end of the input), 2 when the parser's

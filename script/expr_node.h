@@ -86,7 +86,6 @@ public:
     // made since then may lack nodes and must not be compiled.
     bool exhausted() const { return exhausted_; }
     std::int32_t used() const { return used_; }
-    std::int32_t capacity() const { return capacity_; }
 
 private:
     std::unique_ptr<ExprNode[]> nodes_;

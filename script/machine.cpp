@@ -4,7 +4,7 @@
 
 #include "script/commands.h"
 #include "script/opcodes.h"
-#include "shiori/logcode.h"
+#include "shiori/data/logcode.h"
 
 namespace script {
 

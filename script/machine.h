@@ -35,6 +35,7 @@ class dic_data;
 class dic_file;
 class ini_data;
 class logcode;
+struct MtState;
 }  // namespace shiori
 
 namespace script {
@@ -52,18 +53,20 @@ struct Surroundings {
     const shiori::ini_data& config;  // the ghost's configuration
     const shiori::dic_file& base;    // the ghost directory
     const shiori::dic_data& dictionary;
+    shiori::MtState& choices;  // the generator of the dictionary's choices
 };
 
 class Machine {
   public:
-    Machine(Symbol& symbols, const Code& code, const Surroundings& around)
-        : symbols(symbols),
-          code(code),
+    Machine(Symbol& symbol_table, const Code& code_array, const Surroundings& around)
+        : symbols(symbol_table),
+          code(code_array),
           log(around.log),
           saori(around.saori),
           config(around.config),
           base(around.base),
-          dictionary(around.dictionary) {}
+          dictionary(around.dictionary),
+          choices(around.choices) {}
 
     // Runs the code array once.  1.
     int exec_code();
@@ -100,6 +103,7 @@ class Machine {
     const shiori::ini_data& config;
     const shiori::dic_file& base;
     const shiori::dic_data& dictionary;
+    shiori::MtState& choices;
 
   private:
     // Executes the instruction at pc; may move pc (jumps) and sp.

@@ -4,8 +4,8 @@
 
 #include "kit/tokenizer.h"
 #include "script/trace.h"
-#include "shiori/ini_data.h"
-#include "shiori/logcode.h"
+#include "shiori/data/ini_data.h"
+#include "shiori/data/logcode.h"
 
 namespace script {
 

@@ -2,7 +2,7 @@
 
 #include "kit/number.h"
 #include "kit/tokenizer.h"
-#include "shiori/scramble.h"
+#include "shiori/data/scramble.h"
 
 namespace script {
 

@@ -2,24 +2,22 @@
 
 #include <cstdio>
 
+#include "kit/each_line.h"
 #include "kit/number.h"
-#include "kit/tokenizer.h"
 #include "platform/platform.h"
-#include "script/code_dump.h"
 #include "script/compiler.h"
-#include "script/script_core.h"
+#include "script/engine.h"
 #include "script/trace.h"
-#include "shiori/s20_data.h"
-#include "shiori/scramble.h"
-#include "shiori/shiori_load.h"
+#include "shiori/data/dic_file.h"
+#include "shiori/data/log_setup.h"
+#include "shiori/data/s20_data.h"
+#include "shiori/data/scramble.h"
 
 namespace script {
 
 namespace {
 
-const char kLogFile[] = "script_log2.txt";
 const char kCopyFile[] = "script_tmp.vtl";
-const std::int32_t kNodes = 1000;
 
 // "スクリプトファイル " (script file) and " が開けません" (cannot be opened)
 const char kScriptFile[] =
@@ -35,59 +33,19 @@ bool begins_with(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-std::string setting(const char* key) {
-    std::string value;
-    shiori::configuration.get(value, key);
-    return value;
-}
-
-void set_up_script_log() {
-    const std::string mode = setting("script_logmode");
-    script_log.set_mode(mode == "DYNAMIC" || mode == "dynamic" ? shiori::logcode::DYNAMIC
-                                                               : shiori::logcode::STATIC);
-    std::string level;
-    script_log.set_level(shiori::configuration.get(level, "script_loglv") != 0 ? kit::to_long(level)
-                                                                               : 1);
-    const std::string on = setting("script_log");
-    if (on == "ON" || on == "on") {
-        script_log.set_enabled(1);
-        script_log.open(shiori::base_directory.get(), kLogFile);
-        script_log.write("Script Log Write Start.\n", 0);
-    } else {
-        script_log.set_enabled(0);
-    }
-}
-
-void report_unopened(const std::string& path) {
-    script_message = std::string("#== ERROR ==#\n") + kScriptFile + path + kCannotOpen + "\n\n";
-    script_log.write(script_message, 0);
-}
-
 // Copies the script line by line through the scrambled-line filter, the
 // last line too when it has no line end.
 void copy_plain(std::FILE* from, std::FILE* to) {
-    std::string line;
-    bool more = true;
-    while (more) {
-        more = kit::read_line(line, from);
+    kit::for_each_line(from, [&](const std::string& line) {
         const std::string plain = shiori::unscramble_line(line);
         std::fwrite(plain.data(), 1, plain.size(), to);
-    }
+    });
 }
 
-// Compiles the plain copy into the code array and the labels of compiled.
-void compile_copy(Script& compiled, std::FILE* copy) {
-    node_area.init_node_area(kNodes);
-    script_scanner.set_input(copy);
-    Compiler compiler(script_scanner, symbol_table, script_code, node_area, compiled, script_log);
-    compiler.parse();
-    script_scanner.set_input(nullptr);
-    script_code.resolve_labels(compiled, script_log);
-    dump_code(script_code, compiled, symbol_table, script_log);
-}
+}  // namespace
 
 // Compiles the script at path; 1, or 0 when it was not compiled.
-int compile(Script& compiled, const std::string& path) {
+int Engine::compile(const std::string& path) {
     std::FILE* script = platform::open_file(path, "r");
     if (script == nullptr) {
         report_unopened(path);
@@ -95,7 +53,7 @@ int compile(Script& compiled, const std::string& path) {
     }
     script_message = "#== Script File Open ==#\nVetrel Script : " + path + " Reading.\n\n";
     script_log.write(script_message, 1);
-    const std::string copy_path = shiori::base_directory.get() + kCopyFile;
+    const std::string copy_path = script_machine.base.get() + kCopyFile;
     // Without a plain copy there is nothing the scanner could read: a ghost
     // folder that cannot be written runs without its script.
     std::FILE* copy = platform::open_file(copy_path, "w");
@@ -113,43 +71,56 @@ int compile(Script& compiled, const std::string& path) {
         report_unopened(copy_path);
         return 0;
     }
-    compile_copy(compiled, copy);
+    compile_script(copy, script_scanner, symbol_table, script_code, node_area, compiled_script,
+                   script_log);
     std::fclose(copy);
     platform::remove_file(copy_path);
-    saori_table.setup(shiori::configuration, shiori::base_directory.get());
+    saori_table.setup(script_machine.config, script_machine.base.get());
     return 1;
 }
 
-}  // namespace
+void Engine::report_unopened(const std::string& path) {
+    script_message = std::string("#== ERROR ==#\n") + kScriptFile + path + kCannotOpen + "\n\n";
+    script_log.write(script_message, 0);
+}
 
-int vetrel_script_init(Script& compiled, std::string path) {
+void Engine::set_up_script_log() {
+    shiori::set_up_log(script_log, script_machine.config, script_machine.base.get(),
+                       shiori::kScriptLogSettings);
+}
+
+Engine::Engine(const shiori::ini_data& config, const shiori::dic_file& base,
+               const shiori::dic_data& dictionary, shiori::MtState& choices)
+    : script_machine{symbol_table, script_code,
+                     Surroundings{script_log, saori_table, config, base, dictionary, choices}} {}
+
+int Engine::vetrel_script_init(std::string path) {
     set_up_script_log();
     script_log.write("#== vetrel_script_init start. ==#\n", 1);
-    const int result = compile(compiled, path);
+    const int result = compile(path);
     script_log.write("#== vetrel_script_init end. ==#\n", 1);
     return result;
 }
 
-int vetrel_script_execute(Script& /*compiled*/, shiori::s20_data& request) {
+int Engine::vetrel_script_execute(shiori::s20_data& request) {
     if (request.get_event().empty()) return 0;
     if (request.get_event() == "OnUpdateReady") saori_table.unload_all();
     script_log.write("#== vetrel_script_execute start. ==#\n", 1);
     set_system_request(symbol_table, request);
     script_log.write_request_dump("script inputdata", request, 1);
     const int result = script_machine.exec_code();
-    symbol_view(symbol_table);
-    system_entry_output(symbol_table, request);
+    symbol_view(symbol_table, script_log);
+    system_entry_output(symbol_table, request, script_log);
     symbol_table.clear_system_symbols();
     script_log.write_request_dump("script outputdata", request, 1);
     script_log.write("#== vetrel_script_execute end. ==#\n\n", 1);
     return result;
 }
 
-void vetrel_script_end(Script& /*compiled*/) {
+void Engine::vetrel_script_end() {
     node_area.free_node_area();
     saori_table.unload_all();
-    std::string ignored;
-    if (shiori::configuration.get(ignored, "script_log") != 0) script_log.close();
+    if (script_machine.config.has("script_log")) script_log.close();
 }
 
 void set_system_request(Symbol& symbols, const shiori::s20_data& request) {
@@ -163,8 +134,8 @@ void set_system_request(Symbol& symbols, const shiori::s20_data& request) {
     }
 }
 
-void system_entry_output(const Symbol& symbols, shiori::s20_data& request) {
-    script_log.write(" -- system_entry_output --\n", 1);
+void system_entry_output(const Symbol& symbols, shiori::s20_data& request, shiori::logcode& log) {
+    log.write(" -- system_entry_output --\n", 1);
     const std::string event = symbols.get_system_symbol_str(kUserEvent);
     if (event.empty()) return;
     request.clear_reference();
@@ -181,8 +152,8 @@ void system_entry_output(const Symbol& symbols, shiori::s20_data& request) {
     }
 }
 
-void symbol_view(const Symbol& symbols) {
-    script_log.write(" -- symbol_view --\n", 2);
+void symbol_view(const Symbol& symbols, shiori::logcode& log) {
+    log.write(" -- symbol_view --\n", 2);
     std::string listing = "symbol:\tnum:\tsymboltype:\tint_value:\tchar_string:\t\n";
     for (const auto& [name, n] : symbols.by_name()) {
         const Symbol::symbol_value& value = symbols.record(n);
@@ -192,7 +163,7 @@ void symbol_view(const Symbol& symbols) {
         listing += ":\n";
     }
     print(listing);
-    script_log.write(listing, 2);
+    log.write(listing, 2);
     std::string numbers = "\n";
     for (std::int32_t n = 0; n < symbols.symbol_count(); ++n) {
         numbers += "symbol_lo : " + std::to_string(n) + ":" + symbols.get_symbol_name(n) + "\n";

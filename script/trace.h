@@ -9,11 +9,12 @@
 #include <cstdio>
 #include <string>
 
-#include "shiori/logcode.h"
+#include "kit/print.h"
+#include "shiori/data/logcode.h"
 
 namespace script {
 
-inline void print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+using kit::print;
 
 // The message to the log at level, and to standard output.
 inline void report(shiori::logcode& log, const std::string& message, std::uint32_t level) {

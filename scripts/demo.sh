@@ -11,16 +11,16 @@
 # instructions, symbols) go to a file beside the ghost.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/ensure-packages.sh cmake make g++ libgtest-dev bison
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target vetrel galvory shiori-host
+scripts/ensure-packages.sh cmake make g++ bison
+cmake --preset demo >/dev/null
+cmake --build --preset demo -j "$(nproc)" --target vetrel galvory shiori-host
 
-bin=build/default/bin
-ghost=build/default/demo-ghost
+bin=build/demo/bin
+ghost=build/demo/demo-ghost
 rm -rf "$ghost"
 cp -R examples/ghost "$ghost"
 cp "$bin/galvory.so" "$ghost/"
-traces=build/default/demo-output.txt
+traces=build/demo/demo-output.txt
 
 echo "=== shiori-host $bin/vetrel.so $ghost  (requests on standard input)"
 echo "=== OnBoot twice: the script counts boots; OnGreet: conditions on Reference0 and back"

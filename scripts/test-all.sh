@@ -9,6 +9,9 @@ scripts/ensure-packages.sh cmake make g++ libgtest-dev googletest libgmock-dev l
   bison
 jobs=$(nproc)
 
+echo "=== layers"
+scripts/check-layers.sh
+
 for preset in default sanitize; do
   echo "=== $preset build"
   cmake --preset "$preset" >/dev/null

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "console_monitor/tests/console_texts.h"
-#include "platform/tests/test_support.h"
+#include "testing/test_support.h"
 
 #ifndef _WIN32
 #include <signal.h>

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/tests/test_support.h"
+#include "testing/test_support.h"
 
 namespace {
 

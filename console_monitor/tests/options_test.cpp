@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console_monitor/tests/console_texts.h"
-#include "platform/tests/test_support.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "host/request_text.h"
-#include "platform/tests/test_support.h"
+#include "testing/test_support.h"
 #include "script/tests/symbol_listing.h"
 
 namespace {

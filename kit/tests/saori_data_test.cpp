@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/number.h"
-#include "platform/tests/test_support.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "platform/platform.h"
-#include "platform/tests/test_support.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "host/library_client.h"
 #include "monitor_plugin/tests/seti_files.h"
 #include "platform/platform.h"
-#include "platform/tests/test_support.h"
+#include "testing/test_support.h"
 
 namespace {
 

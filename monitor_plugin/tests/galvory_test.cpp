@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "monitor_plugin/tests/seti_files.h"
-#include "platform/tests/test_support.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/tests/test_support.h"
+#include "testing/test_support.h"
 
 namespace setitest {
 

@@ -13,7 +13,7 @@
 #include "notify_plugin/sstp_sender.h"
 #include "notify_plugin/tests/sstp_listener.h"
 #include "platform/platform.h"
-#include "platform/tests/test_support.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #endif
 
-#include "platform/tests/test_support.h"
+#include "testing/test_support.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/tests/test_support.h"
+#include "testing/test_support.h"
 #include "script/code.h"
 #include "script/code_dump.h"
 #include "script/compiler.h"
-#include "shiori/logcode.h"
+#include "shiori/data/logcode.h"
 
 namespace scripttest {
 
@@ -26,13 +26,21 @@ protected:
     // Compiles text as a script file; the parser's result.  What the
     // compilation prints goes to `output`.
     int compile(const std::string& text) {
-        std::string path = dir.file("script" + std::to_string(++files_) + ".vtl");
-        testsupport::write_file(path, text);
-        std::FILE* file = platform::open_file(path, "r");
-        EXPECT_NE(file, nullptr);
+        std::FILE* file = script_file(text);
         scanner.set_input(file);
         testsupport::StdoutCapture capture;
         int result = compiler.parse();
+        output = capture.take();
+        std::fclose(file);
+        return result;
+    }
+    // Compiles text as the engine compiles a ghost's script: a fresh node
+    // pool, the parse, the labels, the listing.  The parser's result; what
+    // the compilation prints goes to `output`.
+    int compile_whole(const std::string& text) {
+        std::FILE* file = script_file(text);
+        testsupport::StdoutCapture capture;
+        int result = script::compile_script(file, scanner, symbols, code, nodes, script, log);
         output = capture.take();
         std::fclose(file);
         return result;
@@ -83,6 +91,15 @@ protected:
     std::string output;
 
 private:
+  // A new script file holding text, open for reading.
+  std::FILE* script_file(const std::string& text) {
+      std::string path = dir.file("script" + std::to_string(++files_) + ".vtl");
+      testsupport::write_file(path, text);
+      std::FILE* file = platform::open_file(path, "r");
+      EXPECT_NE(file, nullptr);
+      return file;
+  }
+
     int files_ = 0;
 };
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "host/library_client.h"
-#include "platform/tests/test_support.h"
-#include "shiori/scramble.h"
+#include "testing/test_support.h"
+#include "shiori/data/scramble.h"
 
 namespace {
 

@@ -5,9 +5,8 @@
 
 #include "script/save_file.h"
 #include "script/tests/machine_fixture.h"
-#include "shiori/random.h"
-#include "shiori/scramble.h"
-#include "shiori/shiori_load.h"
+#include "shiori/data/random.h"
+#include "shiori/data/scramble.h"
 
 namespace {
 
@@ -233,7 +232,7 @@ TEST_P(UnsafeName, IsNeitherSavedNorLoaded) {
     testsupport::write_file(dir.file("outside.txt"), "INT : x : 5\n");
     {
         testsupport::StdoutCapture quiet;
-        base.load_config(config, dictionary, dir.file("ghost/"));
+        base.load_config(config, dictionary, log, dir.file("ghost/"));
     }
     open_log(0);
     run(std::string("int x; char f; strcpy(f, \"") + GetParam() + "\"); save(f); load(f);");
@@ -307,14 +306,14 @@ TEST_F(EntryRefer, TellsWhetherTheEntryHasAWord) {
 // as choosing a word in a sentence does; asking for one without draws none.
 TEST_F(EntryRefer, DrawsOneNumberOnlyForAnEntryWithWords) {
     run("if (x == 1) entry_refer(\"greeting\"); if (x == 2) entry_refer(\"none\");");
-    shiori::mt_real();  // the generator's state block is in place
-    const int left = shiori::random_state.left;
+    shiori::mt_real(choices);  // the generator's state block is in place
+    const int left = choices.left;
     symbols.set_symbol_val(number("x"), 2);
     rerun();
-    EXPECT_EQ(shiori::random_state.left, left);
+    EXPECT_EQ(choices.left, left);
     symbols.set_symbol_val(number("x"), 1);
     rerun();
-    EXPECT_EQ(shiori::random_state.left, left - 1);
+    EXPECT_EQ(choices.left, left - 1);
 }
 
 }  // namespace

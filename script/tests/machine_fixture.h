@@ -10,9 +10,10 @@
 #include "script/machine.h"
 #include "script/saori_call.h"
 #include "script/tests/compile_fixture.h"
-#include "shiori/dic_data.h"
-#include "shiori/dic_file.h"
-#include "shiori/ini_data.h"
+#include "shiori/data/dic_data.h"
+#include "shiori/data/dic_file.h"
+#include "shiori/data/ini_data.h"
+#include "shiori/data/random.h"
 
 namespace scripttest {
 
@@ -22,13 +23,12 @@ class MachineFixture : public CompileFixture {
     void configure(const std::string& ini) {
         testsupport::write_file(dir.file("vetrel.ini"), ini);
         testsupport::StdoutCapture capture;
-        base.load_config(config, dictionary, dir.path());
+        base.load_config(config, dictionary, log, dir.path());
     }
 
     // Compiles and runs the script; what the run prints is in `output`.
     void run(const std::string& script) {
-        ASSERT_EQ(compile(script), 0) << output;
-        resolve();
+        ASSERT_EQ(compile_whole(script), 0) << output;
         rerun();
     }
     // Runs the code again.
@@ -59,9 +59,10 @@ class MachineFixture : public CompileFixture {
     shiori::ini_data config;
     shiori::dic_file base;
     shiori::dic_data dictionary;
+    shiori::MtState choices;
     script::Saori_call saori{log};
     script::Machine machine{symbols, code,
-                            script::Surroundings{log, saori, config, base, dictionary}};
+                            script::Surroundings{log, saori, config, base, dictionary, choices}};
 };
 
 }  // namespace scripttest

@@ -315,7 +315,7 @@ TEST_F(MachineFixture, RandSequenceStartsAfreshWithEveryMachine) {
     }
     std::srand(12345);
     script::Machine fresh{symbols, code,
-                          script::Surroundings{log, saori, config, base, dictionary}};
+                          script::Surroundings{log, saori, config, base, dictionary, choices}};
     std::vector<std::int32_t> again;
     for (int i = 0; i < 5; ++i) {
         testsupport::StdoutCapture quiet;

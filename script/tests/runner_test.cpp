@@ -5,9 +5,10 @@
 
 #include <vector>
 
-#include "platform/tests/test_support.h"
 #include "script/script_runner.h"
-#include "shiori/s20_data.h"
+#include "shiori/data/logcode.h"
+#include "shiori/data/s20_data.h"
+#include "testing/test_support.h"
 
 namespace {
 
@@ -61,10 +62,11 @@ class SystemEntryOutput : public testing::TestWithParam<OutputCase> {};
 // The request came with event OnTest and references a and b.
 TEST_P(SystemEntryOutput, RewritesTheRequest) {
     Symbol symbols;
+    shiori::logcode log;
     shiori::s20_data request = request_of("Event: OnTest\r\nReference0: a\r\nReference1: b\r\n");
     script::set_system_request(symbols, request);
     for (const auto& [name, text] : GetParam().set) set_user(symbols, name, text);
-    script::system_entry_output(symbols, request);
+    script::system_entry_output(symbols, request, log);
     EXPECT_EQ(request.get_event(), GetParam().event);
     EXPECT_EQ(references(request), GetParam().references);
 }
@@ -107,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SymbolView, ListsSymbolsByNameThenByNumber) {
     Symbol symbols;
+    shiori::logcode log;
     std::int32_t b = symbols.add_symbol("b", script::TYPE_INT);
     symbols.set_symbol_val(b, -3);
     std::int32_t a = symbols.add_symbol("a", script::TYPE_CHARDIM);
@@ -114,7 +117,7 @@ TEST(SymbolView, ListsSymbolsByNameThenByNumber) {
     symbols.set_symbol_strdim(a, 0, "x");
     set_user(symbols, "System.UserEvent", "E");
     testsupport::StdoutCapture capture;
-    script::symbol_view(symbols);
+    script::symbol_view(symbols, log);
     EXPECT_EQ(capture.take(),
               "symbol:\tnum:\tsymboltype:\tint_value:\tchar_string:\t\n"
               "System.UserEvent:\t2:\t2:\t0:\tE:\n"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/tests/test_support.h"
+#include "testing/test_support.h"
 #include "script/script_parser.hpp"
 
 namespace {

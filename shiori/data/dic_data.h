@@ -1,0 +1,60 @@
+// The ghost's dictionary: the words and sentences read at load from the
+// dictionary files that the configuration names (dic_file::read_dict).
+//
+// Entries are named by byte strings.  A plain entry ("greeting") holds
+// words; an event entry ("vetrel event " + event name, e.g. "vetrel event
+// OnBoot") holds the sentences that answer that event, each with an
+// optional condition on the request's references (event_condition.h).
+// Words keep the order in which they were added: file order, files in the
+// order of the configuration.  Every random choice draws exactly one number
+// from the generator it is given (random.h); a choice without candidates
+// draws none.
+//
+// The dictionary is filled at load and only read afterwards; nothing clears
+// it, so a second load adds every word again.
+#ifndef VETREL_SHIORI_DATA_DIC_DATA_H
+#define VETREL_SHIORI_DATA_DIC_DATA_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "shiori/data/random.h"
+#include "shiori/data/s20_data.h"
+
+namespace shiori {
+
+// One stored word, and for an event answer the condition under which it may
+// be chosen (empty: always).
+struct Dic_Word {
+    std::string word;
+    std::string condition;
+};
+
+using Dic_Word_vector = std::vector<Dic_Word>;
+
+class dic_data {
+  public:
+    // Adds word under the entry that name stands for.  The name's first
+    // blank-separated word is the entry, and the rest of the name is
+    // ignored, unless that first word is "vetrel": then "vetrel event <E>"
+    // adds to the event entry of E, with the rest of the name (leading blanks
+    // dropped) as the condition in place of the one given, and any other
+    // name beginning with "vetrel" adds nothing.  Always 1.
+    int add_word(std::string name, std::string word, std::string condition);
+    // A word chosen at random from the entry, when names holds exactly one
+    // name and that entry has words: 1 and the word in out.  Otherwise 0 and
+    // out unchanged.
+    int pick_word(std::string& out, const std::vector<std::string>& names, MtState& random) const;
+    // A sentence chosen at random among the answers of the request's event
+    // whose conditions hold for the request: 1 and the sentence in out.  0
+    // and out unchanged when there is none.
+    int choose_event_answer(std::string& out, const s20_data& request, MtState& random) const;
+
+  private:
+    std::map<std::string, Dic_Word_vector> entries;
+};
+
+}  // namespace shiori
+
+#endif  // VETREL_SHIORI_DATA_DIC_DATA_H

@@ -1,0 +1,130 @@
+#include "shiori/data/dic_file.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "kit/each_line.h"
+#include "kit/print.h"
+#include "kit/tokenizer.h"
+#include "platform/platform.h"
+#include "shiori/data/scramble.h"
+
+namespace shiori {
+namespace {
+
+const char* const kConfigNames[] = {"vetrel.ini", "dezuva.ini"};
+
+// #== ERROR ==# 設定ファイル vetrel.ini が開けません (the configuration file
+// vetrel.ini does not open)
+const char kNoConfig[] =
+    "#== ERROR ==#\n"
+    "\x90\xdd\x92\xe8\x83\x74\x83\x40\x83\x43\x83\x8b vetrel.ini "
+    "\x82\xaa\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1\n";
+
+// #== ERROR ==# 辞書ファイル <path> が開けません (the dictionary file <path>
+// does not open)
+const char kNoDictionaryHead[] = "#== ERROR ==#\n\x8e\xab\x8f\x91\x83\x74\x83\x40\x83\x43\x83\x8b ";
+const char kNoDictionaryTail[] = " \x82\xaa\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1\n";
+
+bool is_skipped_line(const std::string& line) {
+    return line.empty() || line[0] == '#' || line[0] == '\n' || line[0] == '\0';
+}
+
+// A dictionary line is tested before it is unscrambled, and a NUL does not
+// make it a comment.
+bool is_skipped_dict_line(const std::string& line) {
+    return line.empty() || line[0] == '#' || line[0] == '\n';
+}
+
+// Reads "names : values" from a line and calls store(name, value) for every
+// name of the line, value by value: names are TOKEN_NAME tokens up to the
+// ':', values TOKEN_VALUE tokens after it; empty ones are skipped.
+template <typename Store>
+void for_each_pair(std::string line, Store store) {
+    kit::TextSource source(std::move(line));
+    std::vector<std::string> names;
+    std::string token;
+    std::string separator;
+    do {
+        if (kit::get_token(token, source, kit::TOKEN_NAME) != 0) names.push_back(token);
+        kit::take_char(separator, source);
+    } while (separator != ":" && !source.empty());
+    while (!source.empty()) {
+        if (kit::get_token(token, source, kit::TOKEN_VALUE) != 0) {
+            for (const std::string& name : names) store(name, token);
+        }
+        kit::take_char(separator, source);
+    }
+}
+
+}  // namespace
+
+int dic_file::load_config(ini_data& config, dic_data& dictionary, logcode& log, std::string base) {
+    directory = std::move(base);
+    if (read_ini(config, log, directory) == 0) return 0;
+    std::string name;
+    for (unsigned i = 0; i < config.dict_count(); ++i) {
+        config.get_dict(name, i);
+        read_dict(dictionary, log, directory + name);
+    }
+    return 1;
+}
+
+int dic_file::find_ini(std::string& path, const std::string& base) {
+    for (const char* name : kConfigNames) {
+        std::FILE* file = platform::open_file(base + name, "r");
+        if (file != nullptr) {
+            std::fclose(file);
+            path = base + name;
+            return 1;
+        }
+    }
+    path.clear();
+    return 0;
+}
+
+int dic_file::read_ini(ini_data& config, logcode& log, const std::string& base) {
+    std::string path;
+    std::FILE* file = nullptr;
+    if (find_ini(path, base) != 0) file = platform::open_file(path, "r");
+    if (file == nullptr) {
+        log.write(kNoConfig, 0);
+        std::fputs(kNoConfig, stdout);
+        return 0;
+    }
+    kit::for_each_line(file, [&](std::string& line) {
+        line = unscramble_line(std::move(line));
+        if (!is_skipped_line(line)) parse_ini_line(config, std::move(line));
+    });
+    std::fclose(file);
+    return 1;
+}
+
+void dic_file::parse_ini_line(ini_data& config, std::string line) {
+    for_each_pair(std::move(line), [&](const std::string& name, const std::string& value) {
+        config.set(name, value);
+    });
+}
+
+void dic_file::read_dict(dic_data& dictionary, logcode& log, const std::string& path) {
+    std::FILE* file = platform::open_file(path, "r");
+    if (file == nullptr) {
+        const std::string message = kNoDictionaryHead + path + kNoDictionaryTail;
+        log.write(message, 0);
+        kit::print(message);
+        return;
+    }
+    kit::for_each_line(file, [&](std::string& line) {
+        if (!is_skipped_dict_line(line))
+            parse_dict_line(dictionary, unscramble_line(std::move(line)));
+    });
+    std::fclose(file);
+}
+
+void dic_file::parse_dict_line(dic_data& dictionary, std::string line) {
+    for_each_pair(std::move(line), [&](const std::string& name, const std::string& word) {
+        dictionary.add_word(name, word, std::string());
+    });
+}
+
+}  // namespace shiori

@@ -1,0 +1,85 @@
+#include "shiori/data/logcode.h"
+
+#include "platform/platform.h"
+
+namespace shiori {
+namespace {
+
+// Append in text mode, as the Windows runtime understands "a".
+const char kAppendText[] = "a";
+
+}  // namespace
+
+logcode::~logcode() { close(); }
+
+int logcode::set_enabled(std::int32_t enabled) {
+    enabled_ = enabled;
+    return 1;
+}
+
+int logcode::set_mode(std::int32_t mode) {
+    mode_ = mode;
+    return 1;
+}
+
+int logcode::set_level(std::int32_t level) {
+    level_ = level;
+    return 1;
+}
+
+bool logcode::passes(std::uint32_t level) const {
+    return enabled_ == 1 && level <= static_cast<std::uint32_t>(level_);
+}
+
+int logcode::open(std::string directory, std::string file_name) {
+    directory_ = std::move(directory);
+    path_ = directory_ + file_name;
+    // A second load opens the log again: the file of the first must not stay
+    // open behind it.
+    close();
+    if (mode_ == DYNAMIC) {
+        write("--- Log Write Start. ---\n", 0);
+        write("Log mode : DYNAMIC.\n", 0);
+    } else {
+        file_ = platform::open_file(path_, kAppendText);
+        if (file_ != nullptr) {
+            write("--- Log Write Start. ---\n", 0);
+            write("Log mode : STATIC.\n", 0);
+        }
+    }
+    write("Log Lv : " + std::to_string(level_) + "\n", 0);
+    return 1;
+}
+
+int logcode::write(std::string message, std::uint32_t level) {
+    if (!passes(level)) return 1;
+    if (mode_ == DYNAMIC) {
+        std::FILE* file = platform::open_file(path_, kAppendText);
+        if (file == nullptr) return 0;
+        std::fputs(message.c_str(), file);
+        std::fclose(file);
+        return 1;
+    }
+    if (file_ != nullptr) std::fputs(message.c_str(), file_);
+    return 1;
+}
+
+int logcode::write_request_dump(std::string title, const s20_data& request, std::uint32_t level) {
+    if (!passes(level)) return 1;
+    std::string text = "-- " + title + " --\nEvent: " + request.get_event() + "\n";
+    for (unsigned i = 0; i < request.reference_count(); ++i) {
+        text += "Reference" + std::to_string(i) + ": " + request.get_reference(i) + "\n";
+    }
+    write(std::move(text), level);
+    return 1;
+}
+
+int logcode::close() {
+    // Only a STATIC log keeps a file; whatever the mode is now, a file kept
+    // from an earlier STATIC open is closed.
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+    return 1;
+}
+
+}  // namespace shiori

@@ -1,0 +1,224 @@
+#include "shiori/data/s20_data.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "kit/number.h"
+#include "kit/request_headers.h"
+#include "kit/status_text.h"
+
+namespace shiori {
+namespace {
+
+const char kProtocolPrefix[] = "SHIORI/";
+const std::string_view kReferencePrefix = "Reference";
+
+struct KindName {
+    const char* word;
+    const char* command;
+    std::int32_t code;
+};
+
+// The words after "GET", in the order they are compared.
+const KindName kGetKinds[] = {
+    {"Version", "GET Version", KIND_GET_VERSION},
+    {"Sentence", "GET Sentence", KIND_GET_SENTENCE},
+    {"Word", "GET Word", KIND_GET_WORD},
+    {"Status", "GET Status", KIND_GET_STATUS},
+    {"String", "GET String", KIND_GET_STRING},
+};
+
+// The header whose value a field keeps; a null field accepts the header and
+// drops its value.
+struct HeaderField {
+    const char* name;
+    std::string s20_data::*field;
+};
+
+const HeaderField kHeaders[] = {
+    {"Sender", &s20_data::Sender},
+    {"Charset", &s20_data::Charset},
+    {"ID", &s20_data::ID},
+    {"SecurityLevel", &s20_data::SecurityLevel},
+    {"Sentence", &s20_data::Sentence},
+    {"Type", &s20_data::Type},
+    {"Ghost", &s20_data::Ghost},
+    {"Event", &s20_data::Event},
+    {"GhostEx", nullptr},
+};
+
+// The name of the value line for each request kind; null for the kinds that
+// carry no value line.
+bool value_line_name(std::int32_t request_kind, const char** name) {
+    switch (request_kind) {
+        case KIND_GET: *name = "Value: "; return true;
+        case KIND_GET_SENTENCE: *name = "Sentence: "; return true;
+        case KIND_GET_WORD: *name = "Word: "; return true;
+        case KIND_GET_STRING: *name = "String: "; return true;
+        case 0:
+        case KIND_NOTIFY:
+        case KIND_GET_VERSION:
+        case KIND_GET_STATUS:
+        case 8:
+        case KIND_NOTIFY_OTHER_GHOST_NAME: *name = nullptr; return true;
+        default: *name = nullptr; return false;
+    }
+}
+
+}  // namespace
+
+int s20_data::set_command_code(std::int32_t code) {
+    command_code = code;
+    return 1;
+}
+
+int s20_data::set_command_version(std::int32_t version) {
+    if (command_version != 23) command_version = version;
+    return 1;
+}
+
+int s20_data::set_buffer(std::string buffer) {
+    Buffer = std::move(buffer);
+    return 1;
+}
+
+int s20_data::set_event(std::string event) {
+    Event = std::move(event);
+    return 1;
+}
+
+std::string s20_data::get_reference(unsigned n) const { return kit::get_numbered(Reference, n); }
+
+void s20_data::set_reference(std::string value, std::int32_t n) {
+    kit::set_numbered(Reference, std::move(value), n);
+}
+
+int s20_data::clear_reference() {
+    Reference.clear();
+    return 1;
+}
+
+int s20_data::assign(const s20_data& other) {
+    *this = other;
+    return 1;
+}
+
+int s20_data::parse(std::string text) {
+    kit::TextSource source(std::move(text));
+    int result = parse_request_line(source);
+    if (result == 0) return 0;
+    std::string line;
+    do {
+        kit::get_line_token(line, source);
+        if (!line.empty()) result = parse_header(line);
+    } while (!source.empty());
+    return result;
+}
+
+int s20_data::parse_request_line(kit::TextSource& text) {
+    std::string line;
+    kit::get_line_token(line, text);
+    kit::TextSource words(std::move(line));
+    std::string word;
+    kit::get_token(word, words, kit::TOKEN_WORD);
+    int result = 0;
+    std::string protocol;
+    if (word == "GET") {
+        kit::get_token(word, words, kit::TOKEN_WORD);
+        const KindName* kind = nullptr;
+        for (const KindName& candidate : kGetKinds) {
+            if (word == candidate.word) {
+                kind = &candidate;
+                break;
+            }
+        }
+        if (kind != nullptr) {
+            Command = kind->command;
+            command_code = kind->code;
+            kit::get_token(protocol, words, kit::TOKEN_WORD);
+        } else {
+            // "GET SHIORI/3.0": the word after GET is the protocol word.
+            Command = "GET";
+            command_code = KIND_GET;
+            protocol = word;
+        }
+        result = 1;
+    } else if (word == "NOTIFY") {
+        kit::get_token(word, words, kit::TOKEN_WORD);
+        if (word == "OtherGhostName") {
+            Command = "NOTIFY OtherGhostName";
+            command_code = KIND_NOTIFY_OTHER_GHOST_NAME;
+            kit::get_token(protocol, words, kit::TOKEN_WORD);
+        } else {
+            Command = "NOTIFY";
+            command_code = KIND_NOTIFY;
+            protocol = word;
+        }
+        result = 1;
+    } else {
+        protocol = word;
+    }
+    // "SHIORI/2.2": the digits around the full stop make the version.
+    if (protocol.size() == 10 && protocol.compare(0, 7, kProtocolPrefix) == 0) {
+        const char digits[] = {protocol[7], protocol[9]};
+        set_command_version(kit::to_long(std::string_view(digits, 2)));
+    } else {
+        set_command_version(0);
+        result = 0;
+    }
+    return result;
+}
+
+int s20_data::parse_header(std::string line) {
+    kit::TextSource source(std::move(line));
+    std::string name;
+    kit::get_token(name, source, kit::TOKEN_NAME);
+    std::string separator;
+    for (const HeaderField& header : kHeaders) {
+        if (name != header.name) continue;
+        kit::take_char(separator, source);
+        if (separator != ":") {
+            std::fputs("error!\n", stdout);
+        } else if (header.field != nullptr) {
+            kit::get_token(this->*header.field, source, kit::TOKEN_LINE);
+        }
+        return 1;
+    }
+    kit::take_char(separator, source);
+    if (separator == ":" && name.compare(0, kReferencePrefix.size(), kReferencePrefix) == 0) {
+        const std::int32_t n = kit::to_long(std::string_view(name).substr(kReferencePrefix.size()));
+        std::string value;
+        kit::get_token(value, source, kit::TOKEN_LINE);
+        set_reference(std::move(value), n);
+        return 1;
+    }
+    std::fputs(kit::unknown_header_message, stdout);
+    return 0;
+}
+
+int s20_data::make_status_line(std::string& out) const {
+    out = kProtocolPrefix + std::to_string(command_version / 10) + "." +
+          std::to_string(command_version % 10);
+    const char* status = kit::status_text(command_code);
+    if (status == nullptr) return 0;
+    out += status;
+    return 1;
+}
+
+int s20_data::encode(std::string& out, const s20_data& request) const {
+    if (make_status_line(out) == 0) return 0;
+    int result = 1;
+    if (command_code != 204) {
+        const char* name = nullptr;
+        if (!value_line_name(request.command_code, &name)) result = 0;
+        if (name != nullptr) {
+            out += name;
+            out += Buffer;
+            out += "\r\n";
+        }
+    }
+    out += "Charset: Shift_JIS\r\n\r\n";
+    return result;
+}
+
+}  // namespace shiori

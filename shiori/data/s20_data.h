@@ -1,0 +1,125 @@
+// One SHIORI request as the host sends it, or the answer being built for it.
+//
+// A request record is filled by parse() from the request text: the request
+// line gives the kind (command_code) and the protocol version, and every
+// non-empty line after it is read as a header.  An answer record carries the
+// status in command_code, the answer version in command_version and the
+// answer value in Buffer; encode() writes the answer text from it and from
+// the kind of the request it answers.
+//
+// Request text: "GET SHIORI/3.0", "GET Sentence SHIORI/2.2", "NOTIFY
+// OtherGhostName SHIORI/2.3" and so on, then header lines "Name: value".  CR,
+// LF and CR LF all end a line.  Headers kept: Sender, Charset, ID,
+// SecurityLevel, Sentence, Type, Ghost, Event and ReferenceN; GhostEx is
+// accepted and dropped.
+//
+// Answer text: "SHIORI/x.y" and the status text, then (unless the status is
+// 204) one value line whose name follows the request kind, then
+// "Charset: Shift_JIS" and an empty line, each ended by CR LF.
+//
+// Versions are stored as ten times the major plus the minor number (22 for
+// SHIORI/2.2).  Version 23 is sticky: once a record carries it, no later
+// version setting changes it, which is how an answer marked 2.3 keeps that
+// mark through every later step.
+//
+// Records are plain values: copies copy every field.
+#ifndef VETREL_SHIORI_DATA_S20_DATA_H
+#define VETREL_SHIORI_DATA_S20_DATA_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kit/tokenizer.h"
+
+namespace shiori {
+
+// Request kinds (command_code of a request record).
+enum RequestKind : std::int32_t {
+    KIND_NOTIFY = 1,
+    KIND_GET = 2,  // a SHIORI/3.0 request
+    KIND_GET_VERSION = 3,
+    KIND_GET_SENTENCE = 4,
+    KIND_GET_WORD = 5,
+    KIND_GET_STATUS = 6,
+    KIND_GET_STRING = 7,
+    KIND_NOTIFY_OTHER_GHOST_NAME = 9,
+};
+
+class s20_data {
+public:
+    // A fresh record reads as the answer "204 No Content" of version 2.5,
+    // the answer the dispatcher itself gives to a request it has no handler
+    // for.  An answer record that no handler touches is therefore still a
+    // well-formed answer, and a request whose request line did not parse
+    // keeps kind 204, which is no request kind and gets that same answer.
+    static constexpr std::int32_t initial_code = 204;
+    static constexpr std::int32_t initial_version = 25;
+
+    std::int32_t get_command_code() const { return command_code; }
+    int set_command_code(std::int32_t code);
+    std::int32_t get_command_version() const { return command_version; }
+    // Sets the version unless the record's version is 23.  Always 1.
+    int set_command_version(std::int32_t version);
+
+    std::string get_buffer() const { return Buffer; }
+    int set_buffer(std::string buffer);
+    std::string get_id() const { return ID; }
+    std::string get_type() const { return Type; }
+    std::string get_event() const { return Event; }
+    int set_event(std::string event);
+
+    unsigned reference_count() const { return static_cast<unsigned>(Reference.size()); }
+    // A copy of reference n; empty when n is not below reference_count().
+    std::string get_reference(unsigned n) const;
+    // Sets reference n, growing the list with empty strings up to n.  A
+    // negative n or one above kit::max_list_number stores nothing.
+    void set_reference(std::string value, std::int32_t n);
+    int clear_reference();
+
+    // Copies every field of the other record into this one.  Always 1.
+    int assign(const s20_data& other);
+
+    // Fills the record from a request text.  1 when the request line parsed
+    // and the last header line read was known (or there was none); 0 when
+    // the request line did not parse (no header is read then) or the last
+    // header line was unknown.  Complaints about headers go to standard
+    // output.
+    int parse(std::string text);
+    // Reads the request line from the front of the text and removes it.
+    int parse_request_line(kit::TextSource& text);
+    // Reads one header line.  0 for an unknown header name.
+    int parse_header(std::string line);
+
+    // Called on an answer record: replaces out with the answer text for the
+    // given request.  0 when the status has no text (out then holds only
+    // "SHIORI/x.y") or the request kind has no place in the value-line table.
+    int encode(std::string& out, const s20_data& request) const;
+    // Replaces out with the status line; 0 when the status has no text.
+    int make_status_line(std::string& out) const;
+
+    // Filled by the parser, carried by copies; no other accessors.
+    std::string Command;
+    std::string Buffer;
+    std::string Sender;
+    std::string Charset;
+    std::string ID;
+    std::string SecurityLevel;
+    std::string Sentence;
+    std::string Type;
+    std::string Ghost;
+    std::string Event;
+
+private:
+    std::int32_t command_code = initial_code;
+    std::int32_t command_version = initial_version;
+    std::vector<std::string> Reference;
+};
+
+// The expansion context of a request handler: a record that the sentence
+// expansion reads the request's event and references from.
+class sentence_command : public s20_data {};
+
+}  // namespace shiori
+
+#endif  // VETREL_SHIORI_DATA_S20_DATA_H

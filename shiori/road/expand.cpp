@@ -1,0 +1,291 @@
+#include "shiori/road/expand.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "kit/number.h"
+#include "kit/print.h"
+#include "kit/tokenizer.h"
+#include "shiori/road/ghost.h"
+#include "shiori/road/request.h"
+
+namespace shiori {
+namespace {
+
+const char kNotReturn[] = "[ ENTRY Not Return ]";
+// 指定されたエントリが存在しない (the specified entry does not exist)
+const char kNoEntry[] =
+    " : \x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xbd\x83\x47\x83\x93\x83\x67\x83\x8a\x82\xaa\x91\xb6"
+    "\x8d\xdd\x82\xb5\x82\xc8\x82\xa2\n";
+const char kWarning[] = "#== Warning ==#\n";
+const std::string_view kSystem = "System.";
+const std::string_view kRequestEvent = "System.Request.Event";
+const std::string_view kRequestReference = "System.Request.Reference";
+
+// What a reference or an inline code yields.  Only a piece of status 200
+// inserts its text; a piece cut by the budget yields nothing and is not
+// reported as a missing entry.
+struct Piece {
+    std::int32_t code = 0;
+    std::int32_t version = 0;
+    std::string text;
+    bool cut = false;
+};
+
+using kit::print;
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// Writes the parts as one message to the SHIORI log; the message is composed
+// only when the log takes it.
+template <typename... Parts>
+void log_line(Ghost& ghost, std::uint32_t level, const Parts&... parts) {
+    if (!ghost.shiori_log.passes(level)) return;
+    ghost.log_message.clear();
+    ((ghost.log_message += parts), ...);
+    ghost.shiori_log.write(ghost.log_message, level);
+}
+
+// Spends steps and bytes of the request's budget; false once the budget is
+// spent (the first time with a warning), and from then on for the rest of
+// the request.
+bool spend(Ghost& ghost, std::uint32_t steps, std::uint64_t bytes) {
+    ExpansionBudget& budget = ghost.expansion_budget;
+    if (!budget.spent && steps <= budget.steps_left && bytes <= budget.bytes_left) {
+        budget.steps_left -= steps;
+        budget.bytes_left -= bytes;
+        return true;
+    }
+    if (!budget.spent) {
+        budget.spent = true;
+        log_line(ghost, 1, kWarning,
+                 "expansion limit of this request reached: further references and inline codes "
+                 "yield nothing\n");
+    }
+    return false;
+}
+
+void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::string_view whole,
+          char closing, unsigned depth, std::string& result, s20_data* status_to);
+
+// The name of a reference or the code of an inline code, expanded into
+// text: source begins with "${" or "$("; takes those two bytes, the text up
+// to closing and closing itself (when the text did not run to the end).
+// Spends one step of the budget: false when it is out.
+bool take_enclosed(Ghost& ghost, const s20_data& request, kit::TextSource& source,
+                   std::string_view whole, char closing, unsigned depth, std::string& text) {
+    source.skip(2);
+    walk(ghost, request, source, whole, closing, depth + 1, text, nullptr);
+    if (!source.empty() && source.byte() == closing) source.skip(1);
+    return spend(ghost, 1, 0);
+}
+
+// ${name}: source begins with "${"; takes the reference from it.
+Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& source,
+                   std::string_view whole, entry_list& list, unsigned depth) {
+    std::string name;
+    Piece piece;
+    if (!take_enclosed(ghost, request, source, whole, '}', depth, name)) {
+        piece.cut = true;
+        list.add(std::string());
+        return piece;
+    }
+    piece.version = 22;
+    if (name.empty()) {
+        piece.code = 204;
+        list.add(std::string());
+    } else if (name[0] >= '0' && name[0] <= '9') {
+        // A back reference: the leading digits number an earlier piece.
+        const std::int32_t n = kit::to_long(name);
+        piece.code = 200;
+        piece.text = static_cast<std::size_t>(n) < list.size() ? list.get(n) : kNotReturn;
+        list.add(piece.text);
+    } else {
+        std::string word;
+        if (get_entryword(ghost, request, word, std::move(name)) == 0) {
+            piece.code = 204;
+            list.add(kNotReturn);
+        } else if (!spend(ghost, 0, word.size())) {
+            piece.cut = true;
+            list.add(std::string());
+        } else {
+            kit::TextSource cursor(word);
+            walk(ghost, request, cursor, word, ' ', depth + 1, piece.text, nullptr);
+            piece.code = 200;
+            list.add(piece.text);
+        }
+    }
+    return piece;
+}
+
+// $(vetrel_event E a b ...): the answer to event E, dispatched as a GET
+// Sentence 2.2 request with the references a, b, ....  Kept out of the walk
+// (as expand_inline_event is): its records would otherwise enlarge every
+// level of a deep chain of references, which must fit the host thread's
+// stack even inside nested inline events.
+[[gnu::noinline]] Piece inline_event(Ghost& ghost, const std::vector<std::string>& args) {
+    Piece piece;
+    if (ghost.expansion_budget.inline_nesting >= kMaxInlineNesting) {
+        log_line(ghost, 1, kWarning, "$(vetrel_event ", args[0], ") : inline events nested ",
+                 std::to_string(kMaxInlineNesting), " deep, yields nothing\n");
+        return piece;
+    }
+    log_line(ghost, 1, "=== inline event\n");
+    s20_data query;
+    query.set_command_version(22);
+    query.set_command_code(KIND_GET_SENTENCE);
+    query.set_event(args[0]);
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        print("args : " + args[i] + "\n");
+        query.set_reference(args[i], static_cast<std::int32_t>(i - 1));
+    }
+    log_line(ghost, 1, "= input_event\n");
+    log_line(ghost, 1, "event : ", query.get_event(), "\n");
+    for (unsigned i = 0; i < query.reference_count(); ++i) {
+        log_line(ghost, 1, "reference", std::to_string(i), " : ", query.get_reference(i), "\n");
+    }
+    s20_data answer;
+    request handler(ghost);
+    ++ghost.expansion_budget.inline_nesting;
+    handler.dispatch(answer, query);
+    --ghost.expansion_budget.inline_nesting;
+    piece.code = answer.get_command_code();
+    piece.version = answer.get_command_version();
+    piece.text = answer.get_buffer();
+    log_line(ghost, 1, "=return buffer : ", piece.text, "\n");
+    return piece;
+}
+
+// $(command args): source begins with "$("; takes the code from it.
+[[gnu::noinline]] Piece expand_inline_event(Ghost& ghost, const s20_data& request,
+                                            kit::TextSource& source, std::string_view whole,
+                                            entry_list& list, unsigned depth) {
+    std::string code;
+    Piece piece;
+    if (!take_enclosed(ghost, request, source, whole, ')', depth, code)) {
+        piece.cut = true;
+    } else {
+        kit::TextSource words(std::move(code));
+        std::string command;
+        kit::get_token(command, words, kit::TOKEN_INLINE_WORD);
+        std::vector<std::string> args;
+        std::string arg;
+        while (kit::get_token(arg, words, kit::TOKEN_INLINE_WORD) != 0) args.push_back(arg);
+        if (command == "vetrel_event") {
+            if (!args.empty()) piece = inline_event(ghost, args);
+        } else if (command == "chr") {
+            piece.version = 25;
+            piece.code = args.empty() ? 204 : 200;
+            const char byte = args.empty() ? '\0' : static_cast<char>(kit::to_long(args[0]) & 0xFF);
+            if (byte != '\0') piece.text.assign(1, byte);
+        } else {
+            print("vexcode\n");
+        }
+    }
+    list.add(piece.text);
+    return piece;
+}
+
+// Inserts a piece that yielded text, within the budget, and passes its
+// status and version on to the record that collects them.
+void insert(Ghost& ghost, Piece& piece, std::string& result, s20_data* status_to) {
+    if (!spend(ghost, 0, piece.text.size())) return;
+    result += piece.text;
+    if (status_to != nullptr) {
+        status_to->set_command_code(piece.code);
+        status_to->set_command_version(piece.version);
+    }
+}
+
+// Walks source from its front up to closing (left in source) or its end and
+// appends the expansion to result.  whole is the whole text that source
+// reads, for the warning.  Only the outermost walk collects statuses.
+void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::string_view whole,
+          char closing, unsigned depth, std::string& result, s20_data* status_to) {
+    if (depth >= kMaxExpansionDepth) return;
+    entry_list list;
+    std::string character;
+    while (!source.empty()) {
+        const unsigned char c = source.byte();
+        if (kit::is_sjis_lead(c)) {
+            kit::take_char(character, source);
+            result += character;
+            continue;
+        }
+        const unsigned char next = source.size() > 1 ? source.byte(1) : 0;
+        if (c == '$' && next == '{') {
+            const std::string_view from_here = whole.substr(whole.size() - source.size());
+            Piece piece = expand_entry(ghost, request, source, whole, list, depth);
+            if (piece.code == 200) {
+                insert(ghost, piece, result, status_to);
+            } else if (!piece.cut) {
+                log_line(ghost, 1, kWarning, from_here, kNoEntry);
+            }
+        } else if (c == '}' && closing == '}') {
+            break;
+        } else if (c == '$' && next == '(') {
+            Piece piece = expand_inline_event(ghost, request, source, whole, list, depth);
+            if (piece.code == 200) {
+                const std::size_t escape = piece.text.rfind("\\e");
+                if (escape != std::string::npos) piece.text.erase(escape, 2);
+                insert(ghost, piece, result, status_to);
+            }
+        } else if (c == ')' && closing == ')') {
+            break;
+        } else {
+            result.push_back(static_cast<char>(c));
+            source.skip(1);
+        }
+    }
+}
+
+}  // namespace
+
+int entry_list::add(std::string word) {
+    words_.push_back(std::move(word));
+    return 1;
+}
+
+int expand_text(Ghost& ghost, const s20_data& request, s20_data& output, s20_data& source,
+                char closing, unsigned depth) {
+    if (depth >= kMaxExpansionDepth) return 1;
+    if (ghost.expansion_budget.inline_nesting == 0) ghost.expansion_budget = ExpansionBudget();
+    const std::string text = source.get_buffer();
+    kit::TextSource cursor(text);
+    std::string result;
+    walk(ghost, request, cursor, text, closing, depth, result, &output);
+    source.set_buffer(cursor.rest());
+    output.set_buffer(std::move(result));
+    return 1;
+}
+
+int get_entryword(Ghost& ghost, const s20_data& request, std::string& word, std::string name) {
+    log_line(ghost, 2, "=== get_entryword\nentrycode:", name, "\n");
+    word.clear();
+    if (starts_with(name, kSystem)) {
+        if (starts_with(name, kRequestEvent)) {
+            word = request.get_event();
+        } else if (starts_with(name, kRequestReference)) {
+            const std::int32_t n =
+                kit::to_long(std::string_view(name).substr(kRequestReference.size()));
+            if (n >= 0) word = request.get_reference(static_cast<unsigned>(n));
+        }
+    } else {
+        kit::TextSource rest(std::move(name));
+        std::vector<std::string> names;
+        std::string token;
+        std::string separator;
+        while (kit::get_token(token, rest, kit::TOKEN_NAME) != 0) {
+            kit::take_char(separator, rest);
+            names.push_back(token);
+        }
+        ghost.dictionary.pick_word(word, names, ghost.random_state);
+    }
+    const int found = word.empty() ? 0 : 1;
+    log_line(ghost, 2, "string:", word, "\n");
+    return found;
+}
+
+}  // namespace shiori

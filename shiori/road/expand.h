@@ -1,0 +1,101 @@
+// Sentence expansion: turns a dictionary word into the text of an answer.
+//
+// The text is walked from left to right.  Ordinary characters are copied;
+//
+//   ${name}          is replaced by a word of the dictionary entry name, which
+//                    is itself expanded;
+//   ${0}, ${1} ...   repeat what the first, second ... reference or inline
+//                    code of the same text produced ("[ ENTRY Not Return ]"
+//                    when there is no such one yet);
+//   ${System.Request.Event}, ${System.Request.ReferenceN}
+//                    give the request's event and reference N;
+//   $(vetrel_event E a b ...)
+//                    is replaced by the answer to event E with the references
+//                    a, b, ..., run through the request dispatcher as a
+//                    request of its own (the last "\e" of it removed);
+//   $(chr N)         is replaced by the byte N.
+//
+// Names and inline codes are expanded before they are used, so references
+// nest: ${x${n}} looks up x followed by the word of n.  Each text (the
+// sentence, every name, word and inline code) numbers its own references.
+// A reference that finds no word inserts nothing and writes a warning to the
+// SHIORI log.
+//
+// Bounds: a walk nested 99 deep does nothing; inline events dispatched
+// from inside inline events nest at most kMaxInlineNesting deep (deeper ones
+// yield nothing, with a warning); and one request of the host spends at most
+// kExpansionSteps references and inline codes and kExpansionBytes of words
+// and results, after which every reference and inline code still to finish
+// yields nothing (one warning per request).  The cost of a walk is linear in
+// its text.
+//
+// Records: the request record gives the event and references for the
+// "System." names and is never changed; the output record receives the
+// expanded text in its Buffer and, from every reference or inline code that
+// yields text, its status and version; the source record holds the text to
+// walk in its Buffer and gets back what was not walked.
+#ifndef VETREL_SHIORI_ROAD_EXPAND_H
+#define VETREL_SHIORI_ROAD_EXPAND_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shiori/data/s20_data.h"
+
+namespace shiori {
+
+class Ghost;
+
+// The words that the references and inline codes of one text produced so
+// far, in their order; ${n} reads entry n.
+class entry_list {
+  public:
+    std::size_t size() const { return words_.size(); }
+    // Always 1.
+    int add(std::string word);
+    // A copy of entry i; i must be below size().
+    std::string get(std::size_t i) const { return words_[i]; }
+
+  private:
+    std::vector<std::string> words_;
+};
+
+// A walk at this depth or deeper does nothing.
+constexpr unsigned kMaxExpansionDepth = 99;
+// Inline events may run inside inline events this many levels deep.
+constexpr unsigned kMaxInlineNesting = 8;
+// What one request of the host may spend on expansion: references and inline
+// codes, and bytes of the words chosen and the pieces inserted, counted at
+// every level.
+constexpr std::uint32_t kExpansionSteps = 100000;
+constexpr std::uint64_t kExpansionBytes = std::uint64_t{16} << 20;
+
+// The spending of the request being answered; the ghost's instance is part
+// of its state object (ghost.h).
+struct ExpansionBudget {
+    // Inline events being dispatched right now, one inside the other.
+    unsigned inline_nesting = 0;
+    std::uint32_t steps_left = kExpansionSteps;
+    std::uint64_t bytes_left = kExpansionBytes;
+    bool spent = false;
+};
+
+// Expands the Buffer of source into the Buffer of output.  The walk stops
+// before closing ('}' or ')'; any other value, the handlers pass a blank,
+// stops nothing) and leaves the rest, from the closing character on, in
+// source's Buffer (empty when the text was walked to its end).  Called
+// outside an inline event, it starts the budget of a new request.  At depth
+// kMaxExpansionDepth or more it touches nothing.  Always 1.
+int expand_text(Ghost& ghost, const s20_data& request, s20_data& output, s20_data& source,
+                char closing, unsigned depth);
+// The word for one entry name into word: the request's event or reference
+// for a "System." name, else a word chosen from the dictionary entry (the
+// name is cut at ',', '&' and ':', and more than one name finds nothing).
+// 1 when the word is not empty, else 0.
+int get_entryword(Ghost& ghost, const s20_data& request, std::string& word, std::string name);
+
+}  // namespace shiori
+
+#endif  // VETREL_SHIORI_ROAD_EXPAND_H

@@ -1,0 +1,94 @@
+#include "shiori/road/request.h"
+
+#include <cstdio>
+
+#include "kit/number.h"
+#include "shiori/road/ghost.h"
+
+namespace shiori {
+namespace {
+
+struct FixedAnswer {
+    const char* event;
+    const char* value;
+};
+
+const FixedAnswer kFixedAnswers[] = {
+    {"craftman", "Vetrel Team"},
+    // ヴェトレル開発チーム (Vetrel Team)
+    {"craftmanw", "\x83\x94\x83\x46\x83\x67\x83\x8c\x83\x8b\x8a\x4a\x94\xad\x83\x60\x81\x5b\x83\x80"},
+    {"name", "Vetrel"},
+    {"version", "2.00.b4"},
+};
+
+const std::int32_t kDefaultVersion = 25;
+
+// The configured answer version into *version; false when none is set.
+bool configured_version(const ini_data& configuration, std::int32_t* version) {
+    std::string value;
+    if (configuration.get(value, "shiori_version") == 0) return false;
+    *version = kit::to_long(value);
+    return true;
+}
+
+void log_script_return(Ghost& ghost, const s20_data& query) {
+    ghost.shiori_log.write("=== script return\n", 2);
+    ghost.log_message = "event : " + query.get_event() + "\n";
+    ghost.shiori_log.write(ghost.log_message, 2);
+    for (unsigned i = 0; i < query.reference_count(); ++i) {
+        ghost.log_message = "reference" + std::to_string(i) + " : " + query.get_reference(i) + "\n";
+        ghost.shiori_log.write(ghost.log_message, 2);
+    }
+}
+
+}  // namespace
+
+void request::dispatch(s20_data& answer, s20_data query) {
+    ghost_.script.vetrel_script_execute(query);
+    log_script_return(ghost_, query);
+    switch (query.get_command_code()) {
+        case KIND_GET: request_shiori3(answer, query); break;
+        case KIND_GET_VERSION: get_version(answer, query); break;
+        case KIND_GET_SENTENCE: request_getsentence(answer, query); break;
+        case KIND_GET_WORD: request_getword(answer, query); break;
+        case KIND_GET_STRING: request_getstring(answer, query); break;
+        default:
+            answer.set_command_code(204);
+            answer.set_command_version(kDefaultVersion);
+            break;
+    }
+    fixed_answers(answer, query);
+}
+
+int request::fixed_answers(s20_data& answer, s20_data query) {
+    if (answer.get_command_code() == 204 && query.get_command_code() == KIND_GET_SENTENCE) {
+        for (const FixedAnswer& fixed : kFixedAnswers) {
+            if (query.get_event() == fixed.event) {
+                answer.set_command_code(200);
+                answer.set_buffer(fixed.value);
+                break;
+            }
+        }
+    }
+    std::int32_t version = 0;
+    if (configured_version(ghost_.configuration, &version)) answer.set_command_version(version);
+    return 1;
+}
+
+void request::request_shiori3(s20_data& answer, s20_data query) {
+    query.set_event(query.get_id());
+    query.set_command_code(KIND_GET_SENTENCE);
+    query.set_command_version(22);
+    dispatch(answer, query);
+    answer.set_command_version(30);
+}
+
+void request::get_version(s20_data& answer, s20_data) {
+    std::fputs("request::get_version\n", stdout);
+    answer.set_command_code(200);
+    std::int32_t version = kDefaultVersion;
+    configured_version(ghost_.configuration, &version);
+    answer.set_command_version(version);
+}
+
+}  // namespace shiori

@@ -1,0 +1,93 @@
+// The handlers that answer from the dictionary: GET Sentence, GET Word and
+// GET String.
+#include <cstdio>
+
+#include "kit/print.h"
+#include "shiori/road/expand.h"
+#include "shiori/road/ghost.h"
+#include "shiori/road/request.h"
+
+namespace shiori {
+namespace {
+
+using kit::print;
+
+// Expands the whole Buffer of source into the Buffer of answer.
+void expand_whole(Ghost& ghost, const s20_data& context, s20_data& answer, s20_data& source) {
+    expand_text(ghost, context, answer, source, ' ', 0);
+}
+
+}  // namespace
+
+void request::request_getsentence(s20_data& answer, s20_data query) {
+    switch (query.get_command_version()) {
+        case 20:
+            answer.set_command_code(204);
+            answer.set_command_version(20);
+            break;
+        case 22:
+            if (query.get_event() == "SE.GhostCommunicate") {
+                answer.set_command_code(204);
+                answer.set_command_version(23);
+            } else if (query.get_event() == "SE.NoSearchDic") {
+                answer.set_command_code(204);
+                answer.set_command_version(22);
+            } else {
+                answer.set_command_version(22);
+                std::string sentence;
+                if (ghost_.dictionary.choose_event_answer(sentence, query,
+                                                          ghost_.random_state) == 1) {
+                    sentence_command context;
+                    context.assign(query);
+                    query.set_buffer(std::move(sentence));
+                    expand_whole(ghost_, context, answer, query);
+                    answer.set_command_code(answer.get_buffer().empty() ? 204 : 200);
+                } else {
+                    answer.set_command_code(204);
+                }
+            }
+            break;
+        case 23:
+            std::fputs("Version 23\n", stdout);
+            break;
+        default:
+            break;
+    }
+}
+
+void request::request_getword(s20_data& answer, s20_data query) {
+    std::fputs("request::request_getword\n", stdout);
+    std::string type = query.get_type();
+    if (type.empty()) {
+        answer.set_command_version(20);
+        answer.set_command_code(204);
+        return;
+    }
+    type.erase(0, 1);  // the type "\ms" names the entry "compatible.ms"
+    print("type:" + type + "\n");
+    const std::string text = "${compatible." + type + "}";
+    print("type:" + text + "\n");
+    query.set_buffer(text);
+    expand_whole(ghost_, sentence_command(), answer, query);
+    print("answer:" + answer.get_buffer() + "\n");
+    answer.set_command_version(20);
+    answer.set_command_code(200);
+}
+
+void request::request_getstring(s20_data& answer, s20_data query) {
+    s20_data event;
+    event.set_command_version(22);
+    event.set_event("GetString");
+    event.set_reference(query.get_id(), 0);
+    std::string sentence;
+    if (ghost_.dictionary.choose_event_answer(sentence, event, ghost_.random_state) == 1) {
+        event.set_buffer(std::move(sentence));
+        expand_whole(ghost_, sentence_command(), answer, event);
+        answer.set_command_code(200);
+    } else {
+        answer.set_command_code(204);
+    }
+    answer.set_command_version(25);
+}
+
+}  // namespace shiori

@@ -1,0 +1,324 @@
+// The SHIORI library end to end: the real vetrel library opened by path and
+// driven through its exports as the host drives it.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "host/library_client.h"
+#include "platform/platform.h"
+#include "testing/test_support.h"
+#ifndef _WIN32
+#include "testing/allocation_failure.h"
+#endif
+#include "script/tests/symbol_listing.h"
+
+namespace {
+
+const char kUnknownHeader[] =
+    "\x96\xa2\x92\x6d\x82\xcc\x83\x77\x83\x62\x83\x5f\x82\xc5\x82\xa0\x82\xe9\x81\x42\n";  // 未知のヘッダである。
+
+const std::string k204_25 = "SHIORI/2.5 204 No Content\r\nCharset: Shift_JIS\r\n\r\n";
+
+class Vetrel : public testing::Test {
+protected:
+    Vetrel() {
+        EXPECT_TRUE(library_.open(VETREL_LIBRARY)) << library_.why();
+    }
+    void load(const std::string& config) {
+        testsupport::write_file(ghost_.file("vetrel.ini"), config);
+        testsupport::StdoutCapture capture;
+        EXPECT_EQ(library_.load(ghost_.path()), 1);
+    }
+    std::string send(const std::string& text, std::string* printed = nullptr) {
+        testsupport::StdoutCapture capture;
+        std::string answer;
+        EXPECT_TRUE(library_.request(text, &answer));
+        std::string out = capture.take();
+        if (printed != nullptr) *printed = out;
+        return answer;
+    }
+    void unload() {
+        testsupport::StdoutCapture capture;
+        EXPECT_EQ(library_.unload(), 1);
+    }
+    std::string log_file() const { return testsupport::read_text_file(ghost_.file("vetrel_log.txt")); }
+
+    testsupport::TempDir ghost_;
+    host::LibraryClient library_;
+};
+
+TEST_F(Vetrel, RequestRoadLogsRequestAndAnswerAtLevel2) {
+    load("shiori_log : on\nshiori_logmode : DYNAMIC\nshiori_loglv : 2\nshiori_version : 30\n");
+    const std::string request = "GET SHIORI/3.0\r\nID: name\r\nReference0: r\r\n\r\n";
+    const std::string answer = "SHIORI/3.0 200 OK\r\nValue: Vetrel\r\nCharset: Shift_JIS\r\n\r\n";
+    const std::size_t before = log_file().size();
+    EXPECT_EQ(send(request), answer);
+    EXPECT_EQ(log_file().substr(before),
+              "### request ###\n" + request +
+                  "=== script return\nevent : \nreference0 : r\n"
+                  "=== script return\nevent : name\nreference0 : r\n"
+                  "### answer ###\n" + answer);
+    unload();
+}
+
+TEST_F(Vetrel, LogLevel1KeepsTrafficOut) {
+    load("shiori_log : on\nshiori_logmode : DYNAMIC\nshiori_loglv : 1\n");
+    send("GET SHIORI/3.0\r\nID: name\r\n\r\n");
+    unload();
+    EXPECT_EQ(log_file(), "--- Log Write Start. ---\nLog mode : DYNAMIC.\nLog Lv : 1\n");
+}
+
+TEST_F(Vetrel, RequestIsLoggedUpToItsFirstNul) {
+    load("shiori_log : on\nshiori_logmode : DYNAMIC\nshiori_loglv : 2\n");
+    const std::size_t before = log_file().size();
+    EXPECT_EQ(send(testsupport::bytes("NOTIFY SHIORI/2.0\r\nEvent: On\0Hidden\r\n")), k204_25);
+    EXPECT_EQ(log_file().substr(before, 50), "### request ###\nNOTIFY SHIORI/2.0\r\nEvent: On=== sc");
+    unload();
+}
+
+struct RoadCase {
+    const char* label;
+    friend void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.label; }
+    std::string request;
+    std::string answer;
+    std::string printed;
+};
+
+class VetrelRoad : public Vetrel, public testing::WithParamInterface<RoadCase> {};
+
+TEST_P(VetrelRoad, AnswersByteForByte) {
+    load("x : y\n");
+    std::string printed;
+    EXPECT_EQ(send(GetParam().request, &printed), GetParam().answer);
+    EXPECT_EQ(scripttest::without_symbol_listing(printed), GetParam().printed);
+    unload();
+}
+
+std::string many_headers(int count, const std::string& name) {
+    std::string text = "GET SHIORI/3.0\r\nID: version\r\n";
+    for (int i = 0; i < count; ++i) text += name + std::to_string(i) + ": v\r\n";
+    return text + "\r\n";
+}
+
+std::string repeated(const std::string& text, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += text;
+    return out;
+}
+
+const std::string kVersion30 = "SHIORI/3.0 200 OK\r\nValue: 2.00.b4\r\nCharset: Shift_JIS\r\n\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VetrelRoad,
+    testing::Values(
+        RoadCase{"shiori3_builtin", "GET SHIORI/3.0\r\nID: version\r\n\r\n", kVersion30, ""},
+        RoadCase{"value_line_follows_the_kind_sent",
+                 "GET Sentence SHIORI/2.2\r\nEvent: name\r\n\r\n",
+                 "SHIORI/2.2 200 OK\r\nSentence: Vetrel\r\nCharset: Shift_JIS\r\n\r\n", ""},
+        RoadCase{"get_version", "GET Version SHIORI/2.0\r\n\r\n",
+                 "SHIORI/2.5 200 OK\r\nCharset: Shift_JIS\r\n\r\n", "request::get_version\n"},
+        RoadCase{"notify", "NOTIFY SHIORI/3.0\r\nID: OnSecondChange\r\n\r\n", k204_25, ""},
+        RoadCase{"lf_only_and_lone_cr", "GET SHIORI/3.0\nSender: host\rID: name\n",
+                 "SHIORI/3.0 200 OK\r\nValue: Vetrel\r\nCharset: Shift_JIS\r\n\r\n", ""},
+        RoadCase{"length_0", "", k204_25, ""},
+        RoadCase{"no_request_line", "ID: version\r\nEvent: version\r\n\r\n", k204_25, ""},
+        // "GET SHI": a SHIORI/3.0 GET of version 0 whose headers are not read.
+        RoadCase{"nul_in_request_line", testsupport::bytes("GET SHI\0ORI/3.0\r\nID: name\r\n"),
+                 "SHIORI/3.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n", ""},
+        RoadCase{"nul_bytes_only", std::string(64, '\0'), k204_25, ""},
+        RoadCase{"nul_in_header", testsupport::bytes("GET SHIORI/3.0\r\nID: vers\0ion\r\n"),
+                 "SHIORI/3.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n", ""},
+        RoadCase{"unknown_and_malformed_headers",
+                 "GET SHIORI/3.0\r\nX: 1\r\nID\r\nID: version\r\n: \r\n\r\n", kVersion30,
+                 std::string(kUnknownHeader) + "error!\n" + kUnknownHeader},
+        RoadCase{"thousands_of_references", many_headers(20000, "Reference"), kVersion30, ""},
+        RoadCase{"thousands_of_unknown_headers", many_headers(5000, "X-"), kVersion30,
+                 repeated(kUnknownHeader, 5000)},
+        RoadCase{"megabyte_header_value",
+                 "GET SHIORI/3.0\r\nID: version\r\nSender: " + std::string(1 << 20, 'x') +
+                     "\r\nReference0: " + std::string(1 << 20, '"') + "\r\n\r\n",
+                 kVersion30, ""},
+        RoadCase{"megabyte_id", "GET SHIORI/3.0\r\nID: " + std::string(1 << 20, '\x82') + "\r\n",
+                 "SHIORI/3.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n", ""},
+        RoadCase{"megabyte_of_line_ends", "GET SHIORI/3.0\r\n" + repeated("\r\n", 1 << 19) +
+                                              "ID: version\r\n",
+                 kVersion30, ""},
+        RoadCase{"huge_reference_numbers",
+                 "GET SHIORI/3.0\r\nID: version\r\nReference2147483647: a\r\n"
+                 "Reference-5: b\r\nReference99999999999999999999: c\r\n",
+                 kVersion30, ""}),
+    [](const testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.label); });
+
+TEST_F(Vetrel, UnderscoreExportsAreTheSameEntries) {
+    host::LibraryClient underscored;
+    ASSERT_TRUE(underscored.open_underscored(VETREL_LIBRARY)) << underscored.why();
+    testsupport::StdoutCapture capture;
+    EXPECT_EQ(underscored.load(ghost_.path()), 1);
+    std::string answer;
+    ASSERT_TRUE(underscored.request("GET SHIORI/3.0\r\nID: version\r\n\r\n", &answer));
+    EXPECT_EQ(answer, kVersion30);
+    EXPECT_EQ(underscored.unload(), 1);
+}
+
+using RawRequest = platform::memory_handle(PLATFORM_CDECL*)(platform::memory_handle,
+                                                            platform::boundary_length*);
+
+TEST_F(Vetrel, NullBlockNullLengthAndNegativeLengthAreEmptyTexts) {
+    platform::library_handle library = platform::library_open(VETREL_LIBRARY);
+    ASSERT_NE(library, nullptr);
+    auto raw = reinterpret_cast<RawRequest>(platform::library_symbol(library, "request"));
+    ASSERT_NE(raw, nullptr);
+    testsupport::StdoutCapture capture;
+
+    platform::boundary_length length = 25;
+    platform::memory_handle answer = raw(nullptr, &length);
+    ASSERT_NE(answer, nullptr);
+    // The block holds exactly the answer, without terminator.
+    EXPECT_EQ(length, static_cast<platform::boundary_length>(k204_25.size()));
+    EXPECT_EQ(std::string(static_cast<char*>(answer), static_cast<std::size_t>(length)), k204_25);
+    platform::block_free(answer);
+
+    answer = raw(platform::make_block("GET SHIORI/3.0\r\nID: version\r\n"), nullptr);
+    ASSERT_NE(answer, nullptr);
+    platform::block_free(answer);
+
+    length = -3;
+    answer = raw(platform::make_block("GET SHIORI/3.0\r\nID: version\r\n"), &length);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(length, static_cast<platform::boundary_length>(k204_25.size()));
+    platform::block_free(answer);
+    using RawLoad = platform::boundary_length(PLATFORM_CDECL*)(platform::memory_handle,
+                                                               platform::boundary_length);
+    auto raw_load = reinterpret_cast<RawLoad>(platform::library_symbol(library, "load"));
+    ASSERT_NE(raw_load, nullptr);
+    EXPECT_EQ(raw_load(nullptr, -5), 1);
+    capture.take();
+    platform::library_close(library);
+}
+
+#ifndef _WIN32
+// Every allocation of the big request's size fails in turn, wherever the
+// road makes it: each such request answers the protocol's error, and the
+// ghost goes on answering as before.
+TEST_F(Vetrel, AllocationFailureAnywhereInTheRoadAnswers500AndTheGhostGoesOn) {
+    load("shiori_version : 30\n");
+    const std::string small = "GET SHIORI/3.0\r\nID: name\r\n\r\n";
+    const std::string normal = "SHIORI/3.0 200 OK\r\nValue: Vetrel\r\nCharset: Shift_JIS\r\n\r\n";
+    const std::string failure =
+        "SHIORI/3.0 500 Internal Server Error\r\nCharset: Shift_JIS\r\n\r\n";
+    constexpr std::size_t kBig = 1 << 20;
+    const std::string big =
+        "GET SHIORI/3.0\r\nID: name\r\nReference0: " + std::string(kBig, 'r') + "\r\n\r\n";
+    unsigned spared = 0;
+    for (;; ++spared) {
+        ASSERT_LT(spared, 100u) << "the big request never got through";
+        std::string answer;
+        unsigned failures;
+        testsupport::StdoutCapture capture;
+        {
+            testsupport::AllocationFailure failing(kBig, spared);
+            EXPECT_TRUE(library_.request(big, &answer));
+            failures = failing.failures();
+        }
+        capture.take();
+        if (failures == 0) {
+            EXPECT_EQ(answer, normal);
+            break;
+        }
+        EXPECT_EQ(answer, failure) << "with " << spared << " spared";
+        EXPECT_EQ(send(small), normal);
+    }
+    EXPECT_GT(spared, 0u);
+    unload();
+}
+
+TEST_F(Vetrel, AllocationFailureInLoadOrUnloadAnswers0) {
+    // A dictionary line of a megabyte is built in growing pieces.
+    testsupport::write_file(ghost_.file("dic.txt"), "word : " + std::string(1 << 20, 'w') + "\n");
+    testsupport::write_file(ghost_.file("vetrel.ini"), "dict : dic.txt\n");
+    testsupport::StdoutCapture capture;
+    long loaded;
+    {
+        testsupport::AllocationFailure failing(1 << 19);
+        loaded = library_.load(ghost_.path());
+    }
+    EXPECT_EQ(loaded, 0);
+    EXPECT_EQ(library_.load(ghost_.path()), 1);
+    long unloaded;
+    {
+        testsupport::AllocationFailure failing(0);
+        unloaded = library_.unload();
+    }
+    EXPECT_EQ(unloaded, 0);
+}
+#endif
+
+TEST_F(Vetrel, RequestsWorkWithoutLoad) {
+    EXPECT_EQ(send("GET SHIORI/3.0\r\nID: name\r\n"),
+              "SHIORI/3.0 200 OK\r\nValue: Vetrel\r\nCharset: Shift_JIS\r\n\r\n");
+}
+
+TEST_F(Vetrel, LoadPrintsItsSettingsAndUnloadClosesTheLog) {
+    testsupport::write_file(ghost_.file("vetrel.ini"), "shiori_log : ON\nshiori_loglv : 2\n");
+    {
+        testsupport::StdoutCapture capture;
+        EXPECT_EQ(library_.load(ghost_.path()), 1);
+        EXPECT_EQ(scripttest::without_symbol_listing(capture.take()),
+                  "Log Mode : STATIC : \nLog ON!!\nLog init!\n");
+    }
+    send("NOTIFY SHIORI/2.0\r\n\r\n");
+    unload();
+    const std::string log = log_file();
+    const std::string start = "--- Log Write Start. ---\nLog mode : STATIC.\nLog Lv : 2\n===";
+    EXPECT_EQ(log.compare(0, start.size(), start), 0) << log;
+    EXPECT_NE(log.find("### answer ###\n" + k204_25), std::string::npos);
+    EXPECT_NE(log.find("event : SE.Unload\n"), std::string::npos);
+    // The file is closed: what comes after unload is dropped.
+    send("NOTIFY SHIORI/2.0\r\n\r\n");
+    EXPECT_EQ(log_file(), log);
+}
+
+TEST_F(Vetrel, EveryOpenStartsFromAFreshLibrary) {
+    load("shiori_version : 24\n");
+    EXPECT_EQ(send("GET Version SHIORI/2.0\r\n"), "SHIORI/2.4 200 OK\r\nCharset: Shift_JIS\r\n\r\n");
+    unload();
+    library_.close();
+    ASSERT_TRUE(library_.open(VETREL_LIBRARY));
+    load("shiori_version : 21\n");
+    EXPECT_EQ(send("GET Version SHIORI/2.0\r\n"), "SHIORI/2.1 200 OK\r\nCharset: Shift_JIS\r\n\r\n");
+    unload();
+}
+
+// With a fixed "randomseed" every load makes the same choices for the same
+// requests: each request draws once for the sentence (one candidate) and
+// once for each of its three words, as the oracle std::mt19937 predicts.
+TEST_F(Vetrel, FixedRandomseedGivesTheSameAnswersAtEveryLoad) {
+    testsupport::write_file(ghost_.file("words.txt"),
+                            "vetrel event OnTalk : ${w}-${w}-${w}\n"
+                            "w : 0, 1, 2, 3, 4, 5, 6, 7, 8, 9\n");
+    std::vector<std::string> expected;
+    std::mt19937 oracle(1031);
+    for (int i = 0; i < 20; ++i) {
+        oracle();
+        std::string value;
+        for (int k = 0; k < 3; ++k) {
+            value += std::to_string((std::uint64_t{oracle()} * 10) >> 32) + (k < 2 ? "-" : "");
+        }
+        expected.push_back("SHIORI/3.0 200 OK\r\nValue: " + value +
+                           "\r\nCharset: Shift_JIS\r\n\r\n");
+    }
+    for (int run = 0; run < 2; ++run) {
+        if (run > 0) {
+            ASSERT_TRUE(library_.open(VETREL_LIBRARY));
+        }
+        load("dict : words.txt\nrandomseed : 1031\n");
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(send("GET SHIORI/3.0\r\nID: OnTalk\r\n\r\n"), expected[i]) << run << " " << i;
+        }
+        unload();
+        library_.close();
+    }
+}
+
+}  // namespace

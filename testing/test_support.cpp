@@ -1,0 +1,91 @@
+#include "testing/test_support.h"
+
+#include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    static std::atomic<unsigned> counter{0};
+    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    fs::path base = fs::temp_directory_path();
+    for (;;) {
+        fs::path candidate = base / ("vetrel-test-" + std::to_string(stamp) + "-" +
+                                     std::to_string(counter++));
+        std::error_code error;
+        if (fs::create_directory(candidate, error)) {
+            path_ = candidate.string();
+            break;
+        }
+    }
+    path_ += static_cast<char>(fs::path::preferred_separator);
+}
+
+TempDir::~TempDir() {
+    std::error_code error;
+    fs::remove_all(fs::path(path_), error);
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(fs::path(path), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(fs::path(path), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string read_text_file(const std::string& path) {
+    std::ifstream in{fs::path(path)};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool file_exists(const std::string& path) {
+    std::error_code error;
+    return fs::exists(fs::path(path), error);
+}
+
+const std::vector<NotAFile>& not_a_file_kinds() {
+    static const std::vector<NotAFile> kinds = {
+        {"folder", [](const std::string& path) { fs::create_directory(fs::path(path)); }},
+#ifndef _WIN32
+        {"fifo", [](const std::string& path) { ::mkfifo(path.c_str(), 0600); }},
+        {"link_to_dev_zero",
+         [](const std::string& path) { fs::create_symlink("/dev/zero", fs::path(path)); }},
+#endif
+    };
+    return kinds;
+}
+
+StdoutCapture::StdoutCapture() {
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+}
+
+StdoutCapture::~StdoutCapture() {
+    if (!taken_) take();
+}
+
+std::string StdoutCapture::take() {
+    std::fflush(stdout);
+    taken_ = true;
+    return testing::internal::GetCapturedStdout();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,73 @@
+// Small helpers that the test suites of every subsystem share: a fresh
+// temporary folder per test, whole-file reading and writing in binary, and
+// capture of standard output.
+#ifndef VETREL_TESTING_TEST_SUPPORT_H
+#define VETREL_TESTING_TEST_SUPPORT_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// The bytes of a string literal, NUL bytes included (the terminator not).
+template <std::size_t N>
+std::string bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
+// A new empty folder, removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    // The folder's path, ending with a path separator, so that a file name
+    // can be appended directly, as the libraries do with their base folder.
+    const std::string& path() const { return path_; }
+    // path() + name.
+    std::string file(const std::string& name) const { return path_ + name; }
+
+private:
+    std::string path_;
+};
+
+// Writes the bytes as they are (no line end conversion).
+void write_file(const std::string& path, const std::string& bytes);
+// The whole file's bytes; empty when it does not open.
+std::string read_file(const std::string& path);
+// The whole file as a text-mode reader gets it, which is how to read back a
+// file the code under test wrote in text mode (its logs): on Windows the
+// runtime turns CR LF into LF again; elsewhere the bytes are as they are.
+// Empty when the file does not open.
+std::string read_text_file(const std::string& path);
+bool file_exists(const std::string& path);
+
+// Something a ghost or client folder may hold under a file's name that is
+// not a regular file and must never be read as one.
+struct NotAFile {
+    const char* label;
+    // Creates it at path.
+    void (*make)(const std::string& path);
+};
+// Every kind this system can make: a folder everywhere; on POSIX also a
+// FIFO without a writer and a symbolic link to /dev/zero, which never ends.
+const std::vector<NotAFile>& not_a_file_kinds();
+
+// Captures what the process writes to standard output between construction
+// and take().
+class StdoutCapture {
+public:
+    StdoutCapture();
+    ~StdoutCapture();
+    std::string take();
+
+private:
+    bool taken_ = false;
+};
+
+}  // namespace testsupport
+
+#endif  // VETREL_TESTING_TEST_SUPPORT_H
