@@ -9,10 +9,15 @@
 // new block of exactly the answer's length, without terminator, which the
 // caller frees.  A null block, a null length pointer or a negative length
 // counts as an empty text.
+//
+// No C++ exception leaves an export: the host is not C++ and would end.  A
+// load or unload that raises answers 0; a request that raises answers its
+// protocol's "500 Internal Server Error" answer.
 #ifndef VETREL_KIT_LIBRARY_EXPORTS_H
 #define VETREL_KIT_LIBRARY_EXPORTS_H
 
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -40,10 +45,46 @@ inline std::string take_request(platform::memory_handle block,
 // Stores the answer's length through the caller's pointer (when there is
 // one) and returns a new block holding the answer, or null when the
 // allocation failed.
-inline platform::memory_handle give_answer(const std::string& answer,
+inline platform::memory_handle give_answer(std::string_view answer,
                                            platform::boundary_length* length) {
     if (length != nullptr) *length = static_cast<platform::boundary_length>(answer.size());
     return platform::make_block(answer);
+}
+
+// Runs the step of load or unload: 1 when it ran to its end, 0 when it
+// raised an exception.
+template <typename Step>
+platform::boundary_length guarded_step(Step step) noexcept {
+    try {
+        step();
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
+// The answers of a request whose road raised an exception, one for each
+// protocol.  Static text, as the heap may be what failed.
+inline constexpr std::string_view shiori_failure_answer =
+    "SHIORI/3.0 500 Internal Server Error\r\nCharset: Shift_JIS\r\n\r\n";
+inline constexpr std::string_view saori_failure_answer =
+    "SAORI/1.0 500 Internal Server Error\r\nCharset: Shift_JIS\r\n\r\n";
+
+// The whole request export: takes the request block, lets the road turn the
+// text into the answer and gives the answer block back.  When anything in
+// it raises, the answer is failure_answer; the request block is freed in
+// every case.
+template <typename Road>
+platform::memory_handle guarded_request(platform::memory_handle block,
+                                        platform::boundary_length* length,
+                                        std::string_view failure_answer, Road road) noexcept {
+    try {
+        std::string text = take_request(block, length);
+        road(text);
+        return give_answer(text, length);
+    } catch (...) {
+        return give_answer(failure_answer, length);
+    }
 }
 
 }  // namespace kit

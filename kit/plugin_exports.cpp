@@ -4,19 +4,14 @@
 
 LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL load(platform::memory_handle block,
                                                             platform::boundary_length length) {
-    std::string text = platform::take_block(block, length);
-    kit::plugin_load(text);
-    return 1;
+    return kit::guarded_step([&] { kit::plugin_load(platform::take_block(block, length)); });
 }
 
 LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL unload() {
-    kit::plugin_unload();
-    return 1;
+    return kit::guarded_step([] { kit::plugin_unload(); });
 }
 
 LIBRARY_EXPORT platform::memory_handle PLATFORM_CDECL request(platform::memory_handle block,
                                                              platform::boundary_length* length) {
-    std::string text = kit::take_request(block, length);
-    kit::process_request(text);
-    return kit::give_answer(text, length);
+    return kit::guarded_request(block, length, kit::saori_failure_answer, kit::process_request);
 }

@@ -59,13 +59,14 @@ class SocketHolder {
 };
 
 // Sends every byte of the text, as many calls as it takes.  false on a
-// socket error (a listener that has gone away included).
-bool send_all(platform::socket_handle socket, const std::string& text) {
+// socket error (a listener that has gone away included) and when no byte
+// could go out for wait_seconds.
+bool send_all(platform::socket_handle socket, const std::string& text, int wait_seconds) {
     std::size_t sent = 0;
     while (sent < text.size()) {
         std::size_t chunk = text.size() - sent;
         if (chunk > kSendChunkBytes) chunk = kSendChunkBytes;
-        long n = platform::tcp_send(socket, text.data() + sent, chunk);
+        long n = platform::tcp_send(socket, text.data() + sent, chunk, wait_seconds);
         if (n <= 0) return false;
         sent += static_cast<std::size_t>(n);
     }
@@ -76,9 +77,9 @@ bool send_all(platform::socket_handle socket, const std::string& text) {
 // wait runs out, and returns the last piece read (empty when none came).
 // The wait is one deadline for the whole reply, so that a listener that
 // trickles bytes without ever closing is cut off as well.
-std::string read_last_reply_piece(platform::socket_handle socket) {
+std::string read_last_reply_piece(platform::socket_handle socket, int wait_seconds) {
     using clock = std::chrono::steady_clock;
-    const clock::time_point deadline = clock::now() + std::chrono::seconds(reply_wait_seconds);
+    const clock::time_point deadline = clock::now() + std::chrono::seconds(wait_seconds);
     std::string last;
     char piece[reply_piece_bytes];
     for (;;) {
@@ -94,7 +95,7 @@ std::string read_last_reply_piece(platform::socket_handle socket) {
 
 }  // namespace
 
-int send_notify(NotifyMessage message) {
+int send_notify(NotifyMessage message, const SendLimits& limits) {
     NetSession session;
     if (!session.started()) {
         std::fputs(kStartupFailed, stdout);
@@ -114,17 +115,17 @@ int send_notify(NotifyMessage message) {
     }
     const auto port =
         static_cast<std::uint16_t>(static_cast<std::uint32_t>(message.port) & 0xFFFFu);
-    if (!platform::tcp_connect(socket.get(), address, port, connect_wait_seconds)) {
+    if (!platform::tcp_connect(socket.get(), address, port, limits.connect)) {
         std::fputs(kConnectFailed, stdout);
         return 0;
     }
-    if (!send_all(socket.get(), message.text)) {
+    if (!send_all(socket.get(), message.text, limits.send)) {
         std::fputs(kSendFailed, stdout);
         platform::tcp_shutdown(socket.get());
         return 0;
     }
     // The reply is printed as the text it is, up to its first NUL byte.
-    std::printf("%s", read_last_reply_piece(socket.get()).c_str());
+    std::printf("%s", read_last_reply_piece(socket.get(), limits.reply).c_str());
     platform::tcp_shutdown(socket.get());
     return 1;
 }

@@ -7,9 +7,10 @@
 // cleans up the socket layer itself and opens and closes its own connection,
 // so nothing is kept between calls.
 //
-// Waits are bounded: a listener that does not accept, or that accepts and
-// then never closes, cannot hold the caller's thread (which is the host's)
-// for more than connect_wait_seconds plus reply_wait_seconds.
+// Waits are bounded: a listener that does not accept, that stops reading
+// the text, or that accepts and then never closes, cannot hold the caller's
+// thread (which is the host's) for more than the connect wait, the send
+// wait (which starts again whenever bytes go out) and the reply wait.
 #ifndef VETREL_NOTIFY_PLUGIN_SSTP_SENDER_H
 #define VETREL_NOTIFY_PLUGIN_SSTP_SENDER_H
 
@@ -29,11 +30,17 @@ struct NotifyMessage {
     std::string text;
 };
 
-// Longest wait for the listener to accept the connection.
-constexpr int connect_wait_seconds = 5;
-// Longest wait, once the text is out, for the listener to finish its reply
-// and close; when it runs out, the text counts as sent.
-constexpr int reply_wait_seconds = 3;
+// How long each step may wait, in seconds.
+struct SendLimits {
+    // For the listener to accept the connection.
+    int connect = 5;
+    // For room to send more of the text: a listener that takes nothing for
+    // this long fails the send.
+    int send = 5;
+    // Once the text is out, for the listener to finish its reply and close;
+    // when it runs out, the text counts as sent.
+    int reply = 3;
+};
 // The reply is read in pieces of at most this many bytes; only the last
 // piece is printed.
 constexpr std::size_t reply_piece_bytes = 200;
@@ -42,7 +49,7 @@ constexpr std::size_t reply_piece_bytes = 200;
 // last piece.  1 when the whole text went out, 0 on any failure, after
 // printing the message of the step that failed.  Never raises a signal when
 // the listener has gone away.
-int send_notify(NotifyMessage message);
+int send_notify(NotifyMessage message, const SendLimits& limits = SendLimits());
 
 }  // namespace notify
 

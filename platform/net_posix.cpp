@@ -82,15 +82,20 @@ bool tcp_connect(socket_handle s, std::uint32_t address, std::uint16_t port, int
     return connected;
 }
 
-long tcp_send(socket_handle s, const char* data, std::size_t length) {
+long tcp_send(socket_handle s, const char* data, std::size_t length, int timeout_seconds) {
+    // Without blocking, so that a peer that stops reading cannot hold the
+    // call past the wait for room.
 #ifdef MSG_NOSIGNAL
-    const int flags = MSG_NOSIGNAL;
+    const int flags = MSG_NOSIGNAL | MSG_DONTWAIT;
 #else
-    const int flags = 0;
+    const int flags = MSG_DONTWAIT;
 #endif
     for (;;) {
+        int ready = wait_ready(s, POLLOUT, timeout_seconds);
+        if (ready == 0) return -2;
+        if (ready < 0) return -1;
         ssize_t n = ::send(static_cast<int>(s), data, length, flags);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         return n < 0 ? -1 : static_cast<long>(n);
     }
 }

@@ -75,9 +75,26 @@ bool tcp_connect(socket_handle s, std::uint32_t address, std::uint16_t port, int
     return connected;
 }
 
-long tcp_send(socket_handle s, const char* data, std::size_t length) {
-    int n = ::send(native(s), data, static_cast<int>(length), 0);
-    return n == SOCKET_ERROR ? -1 : n;
+long tcp_send(socket_handle s, const char* data, std::size_t length, int timeout_seconds) {
+    // Without blocking, so that a peer that stops reading cannot hold the
+    // call past the wait for room.
+    u_long on = 1;
+    ::ioctlsocket(native(s), FIONBIO, &on);
+    long result;
+    for (;;) {
+        int ready = wait_ready(s, true, timeout_seconds);
+        if (ready <= 0) {
+            result = ready == 0 ? -2 : -1;
+            break;
+        }
+        int n = ::send(native(s), data, static_cast<int>(length), 0);
+        if (n == SOCKET_ERROR && ::WSAGetLastError() == WSAEWOULDBLOCK) continue;
+        result = n == SOCKET_ERROR ? -1 : n;
+        break;
+    }
+    u_long off = 0;
+    ::ioctlsocket(native(s), FIONBIO, &off);
+    return result;
 }
 
 long tcp_recv(socket_handle s, char* data, std::size_t length, int timeout_seconds) {

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #ifdef _WIN32
 #define PLATFORM_CDECL __cdecl
@@ -52,11 +53,12 @@ void block_free(memory_handle block);
 
 // Copies `length` bytes of a block received across the boundary into a
 // string and frees the block.  A null block or a length below 1 gives the
-// empty string; the block is freed in every case.
+// empty string; the block is freed in every case, also when the copy
+// raises std::bad_alloc.
 std::string take_block(memory_handle block, long length);
 // Returns a new block holding exactly the bytes of `text` (no terminator),
-// or null when the allocation failed.
-memory_handle make_block(const std::string& text);
+// or null when the allocation failed.  Raises nothing.
+memory_handle make_block(std::string_view text);
 
 // ---- dynamic libraries ------------------------------------------------------
 
@@ -81,7 +83,10 @@ std::string native_path(const std::string& path);
 // True when the path names an existing file or folder.
 bool path_exists(const std::string& path);
 // fopen through native_path.  Mode texts are those of the C runtime; "r" and
-// "a" are text mode on Windows, as the runtime makes them.
+// "a" are text mode on Windows, as the runtime makes them.  A mode that
+// reads ("r...") opens only a regular file (a symbolic link to one
+// included): a folder, a device or a FIFO gives null as a file that does
+// not open, without blocking and before any byte is read.
 std::FILE* open_file(const std::string& path, const char* mode);
 // Removes a file; true on success.
 bool remove_file(const std::string& path);
@@ -123,9 +128,10 @@ socket_handle tcp_socket();
 // Connects to address:port, waiting at most timeout_seconds.
 bool tcp_connect(socket_handle socket, std::uint32_t address, std::uint16_t port,
                  int timeout_seconds);
-// Sends up to `length` bytes once; the number sent, or -1 on an error.  A
-// peer that closed early gives an error, never a signal.
-long tcp_send(socket_handle socket, const char* data, std::size_t length);
+// Sends up to `length` bytes once, waiting at most timeout_seconds for room
+// to send any: the number sent (at least 1 when length is), -1 on an error,
+// -2 on a timeout.  A peer that closed early gives an error, never a signal.
+long tcp_send(socket_handle socket, const char* data, std::size_t length, int timeout_seconds);
 // Receives up to `length` bytes, waiting at most timeout_seconds: the number
 // received, 0 when the peer closed, -1 on an error, -2 on a timeout.
 long tcp_recv(socket_handle socket, char* data, std::size_t length, int timeout_seconds);

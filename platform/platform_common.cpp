@@ -19,15 +19,18 @@ void push_back_byte(int c, std::FILE* file) { std::ungetc(c, file); }
 }  // namespace
 
 std::string take_block(memory_handle block, long length) {
+    struct FreedOnEveryWayOut {
+        memory_handle block;
+        ~FreedOnEveryWayOut() { block_free(block); }
+    } owner{block};
     std::string text;
     if (block != nullptr && length > 0) {
         text.assign(static_cast<const char*>(block), static_cast<std::size_t>(length));
     }
-    block_free(block);
     return text;
 }
 
-memory_handle make_block(const std::string& text) {
+memory_handle make_block(std::string_view text) {
     memory_handle block = block_alloc(text.size());
     if (block != nullptr && !text.empty()) {
         std::memcpy(block, text.data(), text.size());

@@ -1,11 +1,14 @@
 // POSIX side of the platform layer.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform.h"
 
@@ -28,7 +31,38 @@ bool path_exists(const std::string& path) {
     return ::stat(native_path(path).c_str(), &info) == 0;
 }
 
+namespace {
+
+// Opens a file for reading only when it is a regular file.  A device such
+// as /dev/zero never ends and a FIFO can wait forever for a writer, so the
+// descriptor is opened without blocking and its kind tested before any
+// byte is read; a link to a regular file still reads.
+std::FILE* open_regular_for_reading(const std::string& path, const char* mode) {
+    const int access = std::strchr(mode, '+') != nullptr ? O_RDWR : O_RDONLY;
+    const int fd = ::open(path.c_str(), access | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    struct stat info;
+    int why = 0;
+    if (::fstat(fd, &info) != 0) {
+        why = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+        why = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    }
+    if (why != 0) {
+        ::close(fd);
+        errno = why;
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = ::fdopen(fd, mode);
+    if (file == nullptr) ::close(fd);
+    return file;
+}
+
+}  // namespace
+
 std::FILE* open_file(const std::string& path, const char* mode) {
+    if (mode[0] == 'r') return open_regular_for_reading(native_path(path), mode);
     return std::fopen(native_path(path).c_str(), mode);
 }
 

@@ -4,6 +4,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform.h"
@@ -25,7 +26,17 @@ bool path_exists(const std::string& path) {
 }
 
 std::FILE* open_file(const std::string& path, const char* mode) {
-    return std::fopen(path.c_str(), mode);
+    std::FILE* file = std::fopen(path.c_str(), mode);
+    // A device name (CON, COM1, a pipe) opens something that may never end
+    // or never answer: only a file on a disk is read.
+    if (file != nullptr && mode[0] == 'r' &&
+        ::GetFileType(reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)))) !=
+            FILE_TYPE_DISK) {
+        std::fclose(file);
+        errno = EINVAL;
+        return nullptr;
+    }
+    return file;
 }
 
 bool remove_file(const std::string& path) { return std::remove(path.c_str()) == 0; }

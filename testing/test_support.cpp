@@ -1,6 +1,9 @@
 #include "testing/test_support.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -56,6 +59,18 @@ std::string read_text_file(const std::string& path) {
 bool file_exists(const std::string& path) {
     std::error_code error;
     return fs::exists(fs::path(path), error);
+}
+
+const std::vector<NotAFile>& not_a_file_kinds() {
+    static const std::vector<NotAFile> kinds = {
+        {"folder", [](const std::string& path) { fs::create_directory(fs::path(path)); }},
+#ifndef _WIN32
+        {"fifo", [](const std::string& path) { ::mkfifo(path.c_str(), 0600); }},
+        {"link_to_dev_zero",
+         [](const std::string& path) { fs::create_symlink("/dev/zero", fs::path(path)); }},
+#endif
+    };
+    return kinds;
 }
 
 StdoutCapture::StdoutCapture() {

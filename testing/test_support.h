@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -43,6 +44,17 @@ std::string read_file(const std::string& path);
 // Empty when the file does not open.
 std::string read_text_file(const std::string& path);
 bool file_exists(const std::string& path);
+
+// Something a ghost or client folder may hold under a file's name that is
+// not a regular file and must never be read as one.
+struct NotAFile {
+    const char* label;
+    // Creates it at path.
+    void (*make)(const std::string& path);
+};
+// Every kind this system can make: a folder everywhere; on POSIX also a
+// FIFO without a writer and a symbolic link to /dev/zero, which never ends.
+const std::vector<NotAFile>& not_a_file_kinds();
 
 // Captures what the process writes to standard output between construction
 // and take().

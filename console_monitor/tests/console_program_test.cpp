@@ -113,6 +113,15 @@ TEST_F(ConsoleProgram, MissingHostListIsReported) {
     EXPECT_EQ(run_console(dir, "-version off"), "galvory.cfg open error!!\n");
 }
 
+TEST_F(ConsoleProgram, HostListThatIsNotAFileIsReportedAsNotOpening) {
+    for (const testsupport::NotAFile& kind : testsupport::not_a_file_kinds()) {
+        SCOPED_TRACE(kind.label);
+        TempDir here;
+        kind.make(here.file("galvory.cfg"));
+        EXPECT_EQ(run_console(here, "-version off"), "galvory.cfg open error!!\n");
+    }
+}
+
 TEST_F(ConsoleProgram, HelpThenStateStillMakesAPass) {
     write_file(dir.file("galvory.cfg"), "");
     EXPECT_EQ(run_console(dir, "-help -state"), kHelp + kVersion + "\n");

@@ -37,6 +37,30 @@ TEST_F(PluginFrame, LoadAndUnloadCallTheHooksAndReturnOne) {
     EXPECT_EQ(capture.take(), "echo loaded from [C:\\ghost\\]\necho unloaded\n");
 }
 
+// Standard-library exceptions that a plug-in's hooks raise stop at the
+// exports, and the plug-in goes on answering.
+TEST_F(PluginFrame, NoExceptionCrossesTheExports) {
+    open("echo_plugin_quiet");
+    testsupport::StdoutCapture capture;
+    EXPECT_EQ(plugin_.load("raise"), 0);
+    const std::string failure = "SAORI/1.0 500 Internal Server Error\r\nCharset: Shift_JIS\r\n\r\n";
+    for (const char* exception : {"bad_alloc", "length_error"}) {
+        SCOPED_TRACE(exception);
+        std::string answer;
+        ASSERT_TRUE(plugin_.request(std::string("EXECUTE SAORI/1.0\r\nArgument0: raise\r\n") +
+                                        "Argument1: " + exception + "\r\n\r\n",
+                                    &answer));
+        EXPECT_EQ(answer, failure);
+    }
+    std::string answer;
+    ASSERT_TRUE(
+        plugin_.request("EXECUTE SAORI/1.0\r\nArgument0: echo\r\nArgument1: r\r\n\r\n", &answer));
+    EXPECT_EQ(answer, "SAORI/1.0 200 OK\r\nResult: r\r\nCharset: Shift_JIS\r\n\r\n");
+    EXPECT_EQ(plugin_.unload(), 1);
+    EXPECT_EQ(plugin_.load("raise at unload"), 1);
+    EXPECT_EQ(plugin_.unload(), 0);
+}
+
 TEST_F(PluginFrame, GetVersionIsAnsweredByTheFrameAlone) {
     open("echo_plugin_traced");
     std::string printed;

@@ -103,6 +103,29 @@ TEST_F(GalvoryFolder, FailedReadKeepsStatusAndFlagsOfTheLastGoodOne) {
     EXPECT_EQ(galvory_.get_data("client_version"), "");
 }
 
+// Each file stands where the client keeps it but is not a file: it counts
+// as one that does not open, and the read ends.  Such a version file gives
+// no version; the others read as empty files.
+TEST_F(GalvoryFolder, ClientFilesThatAreNotFilesCountAsFilesThatDoNotOpen) {
+    const std::vector<std::string> names = {"version.sah", "state.sah", "work_unit.sah",
+                                            "result.sah"};
+    monitor::Galvory empty;
+    for (const std::string& name : names) write_tree(dir_.path(), {{"empty/" + name, ""}});
+    ASSERT_EQ(empty.read_folder(dir_.path() + "empty/"), 1);
+    Data expected = empty.data;
+    ASSERT_EQ(expected.erase("client_version"), 1u);
+    for (const testsupport::NotAFile& kind : testsupport::not_a_file_kinds()) {
+        SCOPED_TRACE(kind.label);
+        const std::string folder = dir_.path() + kind.label + "/";
+        write_tree(folder, {{"unrelated", ""}});
+        for (const std::string& name : names) kind.make(folder + name);
+        monitor::Galvory odd;
+        ASSERT_EQ(odd.read_folder(folder), 1);
+        EXPECT_EQ(odd.data, expected);
+        EXPECT_EQ(odd.get_status(), empty.get_status());
+    }
+}
+
 TEST_F(GalvoryFolder, EmptyFolderArgumentReadsThePath) {
     write_tree(dir_.path(), {{"version.sah", kVersion}});
     ASSERT_EQ(galvory_.set_path(dir_.path()), 1);

@@ -1,6 +1,7 @@
 // The notify plug-in end to end: the real tavrish library, loaded and called
 // through its exports as a SAORI caller does, against a loopback stand-in of
-// an SSTP listener.
+// an SSTP listener.  A wait too long for a test is shortened by calling the
+// sender directly.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 
 #include "host/library_client.h"
 #include "kit/tokenizer.h"
+#include "notify_plugin/sstp_sender.h"
 #include "notify_plugin/tests/sstp_listener.h"
 #include "platform/platform.h"
 #include "testing/test_support.h"
@@ -217,6 +219,24 @@ TEST_F(Tavrish, ListenerThatHangsUpEarlyFailsTheSendWithoutKillingTheProcess) {
     const Outcome outcome = execute(arguments);
     EXPECT_EQ(outcome.answer, kAnswer500);
     EXPECT_EQ(outcome.printed, printed_for(arguments, "Send Error\nret: 500: exec_ret: 0\n"));
+}
+
+// The send wait is shortened here so that the test is quick; tavrish waits
+// the default.
+TEST_F(Tavrish, ListenerThatNeverReadsFailsTheSendOnceTheSendWaitRunsOut) {
+    SstpListener listener;
+    ASSERT_TRUE(listener.listening());
+    listener.serve(SstpListener::Mode::NeverRead, 0);
+    notify::NotifyMessage message;
+    message.port = listener.port();
+    message.text.assign(64 * 1024 * 1024, 'x');
+    notify::SendLimits limits;
+    limits.send = 1;
+    testsupport::StdoutCapture capture;
+    EXPECT_EQ(notify::send_notify(message, limits), 0);
+    EXPECT_EQ(capture.take(), "Send Error\n");
+    EXPECT_LT(listener.received().size(), message.text.size());
+    EXPECT_TRUE(listener.sender_hung_up());
 }
 
 TEST_F(Tavrish, NobodyListeningAnswers500) {

@@ -32,6 +32,7 @@ void SstpListener::serve(Mode mode, std::size_t expected, std::string reply) {
 }
 
 std::string SstpListener::received() {
+    reading_allowed_ = true;
     if (server_.joinable()) server_.join();
     return received_;
 }
@@ -58,13 +59,23 @@ void SstpListener::run(Mode mode, std::size_t expected, const std::string& reply
             drained += static_cast<std::size_t>(n);
             n = platform::tcp_recv(peer, buffer, sizeof buffer, 0);
         }
+    } else if (mode == Mode::NeverRead) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(kWaitSeconds);
+        while (!reading_allowed_ && std::chrono::steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        long n;
+        while ((n = platform::tcp_recv(peer, buffer, sizeof buffer, kWaitSeconds)) > 0) {
+            received_.append(buffer, static_cast<std::size_t>(n));
+        }
+        sender_hung_up_ = n == 0 || n == -1;
     } else {
         while (received_.size() < expected) {
             long n = platform::tcp_recv(peer, buffer, sizeof buffer, kWaitSeconds);
             if (n <= 0) break;
             received_.append(buffer, static_cast<std::size_t>(n));
         }
-        if (!reply.empty()) platform::tcp_send(peer, reply.data(), reply.size());
+        if (!reply.empty()) platform::tcp_send(peer, reply.data(), reply.size(), kWaitSeconds);
     }
     if (mode == Mode::ReplyAndHoldOpen) {
         // Whatever still comes is recorded; the sender's close ends it.
@@ -77,7 +88,8 @@ void SstpListener::run(Mode mode, std::size_t expected, const std::string& reply
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(kWaitSeconds);
         while (!sender_hung_up_ && std::chrono::steady_clock::now() < give_up) {
             long n = platform::tcp_recv(peer, buffer, sizeof buffer, 0);
-            sender_hung_up_ = n == 0 || n == -1 || platform::tcp_send(peer, ".", 1) != 1;
+            sender_hung_up_ =
+                n == 0 || n == -1 || platform::tcp_send(peer, ".", 1, kWaitSeconds) != 1;
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
     }

@@ -4,6 +4,7 @@
 #ifndef VETREL_NOTIFY_PLUGIN_TESTS_SSTP_LISTENER_H
 #define VETREL_NOTIFY_PLUGIN_TESTS_SSTP_LISTENER_H
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,6 +28,9 @@ class SstpListener {
         // Accept, read what has come so far and close, while the sender is
         // still sending.
         HangUpEarly,
+        // Accept and read nothing until received() is called; then record
+        // what the sender managed to send until it went away.
+        NeverRead,
     };
 
     // Listens on 127.0.0.1:port; port 0 picks a free port.  The socket layer
@@ -58,6 +62,7 @@ class SstpListener {
     std::thread server_;
     std::string received_;
     bool sender_hung_up_ = false;
+    std::atomic<bool> reading_allowed_{false};
 };
 
 }  // namespace notifytest

@@ -4,6 +4,9 @@
 
 #include <cstring>
 #include <thread>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "testing/test_support.h"
 
@@ -63,6 +66,25 @@ TEST(Files, TextModeReadingTurnsCrLfIntoLfAndKeepsLoneCr) {
     EXPECT_EQ(read_pieces(dir.file("t.txt"), 3), testsupport::bytes("ab|\n|cd|\rx|\n|\n|\0z|"));
 }
 
+// A device that never ends would be read until memory runs out, and a FIFO
+// without a writer would block the open itself.
+TEST(Files, ReadingOpensOnlyRegularFilesAndLinksToThem) {
+    TempDir dir;
+    for (const testsupport::NotAFile& kind : testsupport::not_a_file_kinds()) {
+        SCOPED_TRACE(kind.label);
+        const std::string path = dir.file(kind.label);
+        kind.make(path);
+        ASSERT_TRUE(platform::path_exists(path));
+        for (const char* mode : {"r", "rb"}) EXPECT_EQ(platform::open_file(path, mode), nullptr);
+    }
+    testsupport::write_file(dir.file("real.txt"), "line\r\n");
+#ifndef _WIN32
+    ASSERT_EQ(::symlink(dir.file("real.txt").c_str(), dir.file("link.txt").c_str()), 0);
+    EXPECT_EQ(read_pieces(dir.file("link.txt"), 64), "line\n|");
+#endif
+    EXPECT_EQ(read_pieces(dir.file("real.txt"), 64), "line\n|");
+}
+
 TEST(Files, RemoveFile) {
     TempDir dir;
     testsupport::write_file(dir.file("gone.txt"), "x");
@@ -101,7 +123,7 @@ TEST(Sockets, LoopbackExchangeAndTimeouts) {
             received.append(buffer, static_cast<std::size_t>(n));
             if (received.size() >= 5) break;
         }
-        platform::tcp_send(peer, "pong", 4);
+        platform::tcp_send(peer, "pong", 4, 5);
         platform::tcp_shutdown(peer);
         platform::tcp_close(peer);
     });
@@ -110,7 +132,7 @@ TEST(Sockets, LoopbackExchangeAndTimeouts) {
     ASSERT_TRUE(platform::resolve_host("127.0.0.1", &address));
     platform::socket_handle s = platform::tcp_socket();
     ASSERT_TRUE(platform::tcp_connect(s, address, port, 5));
-    EXPECT_EQ(platform::tcp_send(s, "hello", 5), 5);
+    EXPECT_EQ(platform::tcp_send(s, "hello", 5, 5), 5);
     char reply[16];
     long n = platform::tcp_recv(s, reply, sizeof reply, 5);
     ASSERT_EQ(n, 4);
@@ -121,7 +143,7 @@ TEST(Sockets, LoopbackExchangeAndTimeouts) {
 
     // Sending to a peer that has gone away reports an error, never a signal.
     long last = 0;
-    for (int i = 0; i < 50 && last >= 0; ++i) last = platform::tcp_send(s, "xxxxxxxx", 8);
+    for (int i = 0; i < 50 && last >= 0; ++i) last = platform::tcp_send(s, "xxxxxxxx", 8, 5);
     EXPECT_EQ(last, -1);
     platform::tcp_close(s);
 
@@ -131,6 +153,13 @@ TEST(Sockets, LoopbackExchangeAndTimeouts) {
     platform::socket_handle accepted = platform::tcp_accept(listener, 5);
     ASSERT_NE(accepted, platform::invalid_socket);
     EXPECT_EQ(platform::tcp_recv(quiet, reply, sizeof reply, 1), -2);
+    // A peer that never reads makes send time out once the buffers between
+    // are full, however much is still to go.
+    const std::string lot(1024 * 1024, 'x');
+    long sent;
+    while ((sent = platform::tcp_send(quiet, lot.data(), lot.size(), 1)) > 0) {
+    }
+    EXPECT_EQ(sent, -2);
     platform::tcp_close(accepted);
     platform::tcp_close(quiet);
     platform::tcp_close(listener);

@@ -27,25 +27,21 @@ shiori::Ghost& ghost() {
 
 LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL load(platform::memory_handle block,
                                                             platform::boundary_length length) {
-    shiori::shiori_load(ghost(), platform::take_block(block, length));
-    return 1;
+    return kit::guarded_step([&] { shiori::shiori_load(ghost(), platform::take_block(block, length)); });
 }
 
 LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL unload() {
-    shiori::shiori_unload(ghost());
-    return 1;
+    return kit::guarded_step([] { shiori::shiori_unload(ghost()); });
 }
 
-// The request block is freed before anything else happens; the answer goes
-// back in a new block of exactly its length, without terminator.  A null
-// block, a null length pointer or a negative length is an empty request.
-LIBRARY_EXPORT platform::memory_handle PLATFORM_CDECL request(platform::memory_handle block,
-                                                             platform::boundary_length* length) {
+namespace {
+
+// The road of one host request: the request text in, the answer text out.
+void answer_request(std::string& text) {
     shiori::Ghost& state = ghost();
     shiori::s20_data query;
     shiori::s20_data answer;
     shiori::request handler(state);
-    std::string text = kit::take_request(block, length);
     state.shiori_log.write("### request ###\n", 2);
     state.shiori_log.write(text, 2);
     query.parse(text);
@@ -53,5 +49,14 @@ LIBRARY_EXPORT platform::memory_handle PLATFORM_CDECL request(platform::memory_h
     answer.encode(text, query);
     state.shiori_log.write("### answer ###\n", 2);
     state.shiori_log.write(text, 2);
-    return kit::give_answer(text, length);
+}
+
+}  // namespace
+
+// The request block is freed before anything else happens; the answer goes
+// back in a new block of exactly its length, without terminator.  A null
+// block, a null length pointer or a negative length is an empty request.
+LIBRARY_EXPORT platform::memory_handle PLATFORM_CDECL request(platform::memory_handle block,
+                                                             platform::boundary_length* length) {
+    return kit::guarded_request(block, length, kit::shiori_failure_answer, answer_request);
 }

@@ -147,6 +147,20 @@ TEST(FindIni, DezuvaOnlyWhenVetrelIsMissing) {
     EXPECT_EQ(second.get(from, "from"), 0);
 }
 
+TEST(FindIni, VetrelThatIsNotAFileCountsAsOneThatDoesNotOpen) {
+    for (const testsupport::NotAFile& kind : testsupport::not_a_file_kinds()) {
+        SCOPED_TRACE(kind.label);
+        testsupport::TempDir ghost;
+        kind.make(ghost.file("vetrel.ini"));
+        dic_file reader;
+        std::string path;
+        EXPECT_EQ(reader.find_ini(path, ghost.path()), 0);
+        testsupport::write_file(ghost.file("dezuva.ini"), "from : dezuva\n");
+        EXPECT_EQ(reader.find_ini(path, ghost.path()), 1);
+        EXPECT_EQ(path, ghost.file("dezuva.ini"));
+    }
+}
+
 TEST(FindIni, NeitherFileIsReportedOnStdoutAndTheLog) {
     testsupport::TempDir ghost;
     shiori::logcode log;

@@ -8,6 +8,9 @@
 #include "host/library_client.h"
 #include "platform/platform.h"
 #include "testing/test_support.h"
+#ifndef _WIN32
+#include "testing/allocation_failure.h"
+#endif
 #include "script/tests/symbol_listing.h"
 
 namespace {
@@ -193,6 +196,63 @@ TEST_F(Vetrel, NullBlockNullLengthAndNegativeLengthAreEmptyTexts) {
     capture.take();
     platform::library_close(library);
 }
+
+#ifndef _WIN32
+// Every allocation of the big request's size fails in turn, wherever the
+// road makes it: each such request answers the protocol's error, and the
+// ghost goes on answering as before.
+TEST_F(Vetrel, AllocationFailureAnywhereInTheRoadAnswers500AndTheGhostGoesOn) {
+    load("shiori_version : 30\n");
+    const std::string small = "GET SHIORI/3.0\r\nID: name\r\n\r\n";
+    const std::string normal = "SHIORI/3.0 200 OK\r\nValue: Vetrel\r\nCharset: Shift_JIS\r\n\r\n";
+    const std::string failure =
+        "SHIORI/3.0 500 Internal Server Error\r\nCharset: Shift_JIS\r\n\r\n";
+    constexpr std::size_t kBig = 1 << 20;
+    const std::string big =
+        "GET SHIORI/3.0\r\nID: name\r\nReference0: " + std::string(kBig, 'r') + "\r\n\r\n";
+    unsigned spared = 0;
+    for (;; ++spared) {
+        ASSERT_LT(spared, 100u) << "the big request never got through";
+        std::string answer;
+        unsigned failures;
+        testsupport::StdoutCapture capture;
+        {
+            testsupport::AllocationFailure failing(kBig, spared);
+            EXPECT_TRUE(library_.request(big, &answer));
+            failures = failing.failures();
+        }
+        capture.take();
+        if (failures == 0) {
+            EXPECT_EQ(answer, normal);
+            break;
+        }
+        EXPECT_EQ(answer, failure) << "with " << spared << " spared";
+        EXPECT_EQ(send(small), normal);
+    }
+    EXPECT_GT(spared, 0u);
+    unload();
+}
+
+TEST_F(Vetrel, AllocationFailureInLoadOrUnloadAnswers0) {
+    // A dictionary line of a megabyte is built in growing pieces.
+    testsupport::write_file(ghost_.file("dic.txt"), "word : " + std::string(1 << 20, 'w') + "\n");
+    testsupport::write_file(ghost_.file("vetrel.ini"), "dict : dic.txt\n");
+    testsupport::StdoutCapture capture;
+    long loaded;
+    {
+        testsupport::AllocationFailure failing(1 << 19);
+        loaded = library_.load(ghost_.path());
+    }
+    EXPECT_EQ(loaded, 0);
+    EXPECT_EQ(library_.load(ghost_.path()), 1);
+    long unloaded;
+    {
+        testsupport::AllocationFailure failing(0);
+        unloaded = library_.unload();
+    }
+    EXPECT_EQ(unloaded, 0);
+}
+#endif
 
 TEST_F(Vetrel, RequestsWorkWithoutLoad) {
     EXPECT_EQ(send("GET SHIORI/3.0\r\nID: name\r\n"),
