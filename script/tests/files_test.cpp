@@ -66,6 +66,39 @@ TEST_F(SaveFile, RoundTripRestoresEveryVariable) {
     EXPECT_EQ(element("list", 2), "c");
 }
 
+// A reference cut inside a double-byte character leaves a lead byte with
+// nothing after it: the closing quote must not become its second byte.
+TEST_F(SaveFile, LoneLeadByteIsDroppedAndNothingElseChanges) {
+    const struct {
+        const char* label;
+        std::string saved;
+        std::string loaded;
+    } cases[] = {
+        {"at_the_end", "x\x81", "x"},
+        {"alone", "\xe0", ""},
+        {"before_a_line_feed", "a\x9f\nb", "a\nb"},
+        {"after_a_whole_character", "\x95\x5c\xfc", "\x95\x5c"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        symbols.set_symbol_strdim(number("list"), 0, c.saved);
+        symbols.set_symbol_strdim(number("list"), 1, "y");
+        symbols.set_symbol_str(number("name"), c.saved);
+        symbols.set_symbol_val(number("count"), 7);
+        save();
+        symbols.set_symbol_strdim(number("list"), 0, "old");
+        symbols.set_symbol_strdim(number("list"), 1, "old");
+        symbols.set_symbol_str(number("name"), "old");
+        symbols.set_symbol_val(number("count"), 0);
+        load();
+        EXPECT_EQ(element("list", 0), c.loaded.empty() ? "old" : c.loaded);
+        EXPECT_EQ(element("list", 1), "y");
+        EXPECT_EQ(size_of("list"), 2);
+        EXPECT_EQ(str_of("name"), c.loaded);
+        EXPECT_EQ(int_of("count"), 7);
+    }
+}
+
 TEST_F(SaveFile, EmptyElementLeavesTheElementEmptyTextSetsTheVariable) {
     symbols.set_symbol_strdim(number("list"), 1, "b");
     save();
