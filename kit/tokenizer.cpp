@@ -329,7 +329,15 @@ std::string escape_text(std::string text) {
     result.reserve(text.size() + text.size() / 8);
     TextSource source(std::move(text));
     std::string c;
-    while (take_char(c, source) != 0) {
+    while (!source.empty()) {
+        // A lead byte at the end would take the closing quote as its second
+        // byte, and one before an LF would carry the LF out unescaped and
+        // cut the line: such a byte is dropped, what follows it kept.
+        if (is_sjis_lead(source.byte()) && (source.size() == 1 || source.byte(1) == '\n')) {
+            source.skip(1);
+            continue;
+        }
+        take_char(c, source);
         if (c == "\"") {
             result += "\\\"";
         } else if (c == "\\") {

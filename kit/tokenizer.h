@@ -131,7 +131,8 @@ int take_char(std::string& out, TextSource& source);
 int peek_char(std::string& out, const TextSource& source);
 
 // The text with '"', '\', LF and CR escaped so that get_token reads it back
-// from inside double quotes.
+// from inside double quotes.  A lead byte with no second byte to read back
+// with it (the last byte, or one before an LF) is left out.
 std::string escape_text(std::string text);
 
 }  // namespace kit

@@ -90,6 +90,38 @@ bool path_exists(const std::string& path);
 std::FILE* open_file(const std::string& path, const char* mode);
 // Removes a file; true on success.
 bool remove_file(const std::string& path);
+// Puts the file `from` in the place of `to` in one step, replacing a file
+// that is there (rename; MoveFileEx on Windows).  False when the system
+// refused, with errno telling why; both files are then as they were.
+bool replace_file(const std::string& from, const std::string& to);
+
+// A file written from the start (mode "w", text mode on Windows) that tells
+// whether every byte reached the system: each write and the close are
+// checked, and the first failure is kept.  After a failure further writes do
+// nothing.  The destructor closes a file still open, without a verdict.
+class FileWriter {
+  public:
+    FileWriter() = default;
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    // Creates or empties the file at path (through native_path); false when
+    // it does not open.
+    bool open(const std::string& path);
+    void write(std::string_view text);
+    // Flushes and closes the file: true only when the open, every write and
+    // the close succeeded.
+    bool close();
+    // The errno value of the first failure; 0 while there was none.
+    int error() const { return error_; }
+
+  private:
+    void fail(int error);
+
+    std::FILE* file_ = nullptr;
+    int error_ = 0;
+};
 
 // Reads one piece of a text file as fgets does: at most size-1 bytes, up to
 // and including an LF.  CR LF arrives as LF on every platform.  The piece is

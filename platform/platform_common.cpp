@@ -1,4 +1,5 @@
 // The parts of the platform layer that read the same on every system.
+#include <cerrno>
 #include <cstring>
 
 #include "platform.h"
@@ -36,6 +37,36 @@ memory_handle make_block(std::string_view text) {
         std::memcpy(block, text.data(), text.size());
     }
     return block;
+}
+
+FileWriter::~FileWriter() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+void FileWriter::fail(int error) {
+    if (error_ == 0) error_ = error != 0 ? error : EIO;
+}
+
+bool FileWriter::open(const std::string& path) {
+    file_ = open_file(path, "w");
+    if (file_ == nullptr) fail(errno);
+    return file_ != nullptr;
+}
+
+void FileWriter::write(std::string_view text) {
+    if (file_ == nullptr || error_ != 0 || text.empty()) return;
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) fail(errno);
+}
+
+bool FileWriter::close() {
+    if (file_ != nullptr) {
+        // A full disk or a size limit often shows only when the buffer goes
+        // out, at the flush or at the close.
+        if (std::fflush(file_) != 0 || std::ferror(file_) != 0) fail(errno);
+        if (std::fclose(file_) != 0) fail(errno);
+        file_ = nullptr;
+    }
+    return error_ == 0;
 }
 
 // On Windows the runtime has already turned CR LF into LF for a file opened

@@ -68,6 +68,10 @@ std::FILE* open_file(const std::string& path, const char* mode) {
 
 bool remove_file(const std::string& path) { return std::remove(native_path(path).c_str()) == 0; }
 
+bool replace_file(const std::string& from, const std::string& to) {
+    return std::rename(native_path(from).c_str(), native_path(to).c_str()) == 0;
+}
+
 namespace {
 std::string last_library_error;
 

@@ -41,6 +41,29 @@ std::FILE* open_file(const std::string& path, const char* mode) {
 
 bool remove_file(const std::string& path) { return std::remove(path.c_str()) == 0; }
 
+bool replace_file(const std::string& from, const std::string& to) {
+    if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return true;
+    // The runtime's errno is what callers read for a reason; MoveFileEx sets
+    // only the system's own error code.
+    switch (::GetLastError()) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            errno = ENOENT;
+            break;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            errno = ENOSPC;
+            break;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+            errno = EACCES;
+            break;
+        default:
+            errno = EIO;
+    }
+    return false;
+}
+
 namespace {
 DWORD last_library_error = 0;
 }

@@ -1,5 +1,6 @@
 // The commands that reach outside the script: the save file, the
 // configuration and the dictionary.
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -28,11 +29,26 @@ const char kCannotSave[] =
     "\x5b\x83\x76\x83\x93\x82\xc5\x82\xab\x82\xc8\x82\xa2\x81\x42\n\n";
 const char kCannotLoad[] = "#== Error ==#\n Datafile can not open.\n\n";
 
-// The save file named by the script, opened in the ghost directory; null
-// when it does not open or its name would lead out of the directory.
-std::FILE* open_in_ghost(const Machine& m, const std::string& file, const char* mode) {
+// The save file named by the script, opened for reading in the ghost
+// directory; null when it does not open or its name would lead out of the
+// directory.
+std::FILE* open_in_ghost(const Machine& m, const std::string& file) {
     if (!stays_in_folder(file)) return nullptr;
-    return platform::open_file(m.base.get() + file, mode);
+    return platform::open_file(m.base.get() + file, "r");
+}
+
+// A save file is the ghost's memory: a new one is written beside it and put
+// in its place only when every byte reached the disk, so that a full disk
+// or a size limit leaves the old one whole.
+const char kNewSaveSuffix[] = ".tmp";
+
+// Reports a save that left the old file as it was: on the script log as a
+// file that does not open, and the file that failed with the reason on
+// standard output.
+int save_failed(Machine& m, const std::string& failed_path, int error) {
+    m.log.write(kCannotSave, 0);
+    shiori::report_unwritable(failed_path, error);
+    return 0;
 }
 
 }  // namespace
@@ -43,12 +59,15 @@ int vetrel_sccom_save(Machine& m, std::int32_t& sp) {
     const bool scrambled = m.config.get(mode, "savemode") != 0 && mode == "crypt";
     const std::string file = m.vetrel_script_getstackstring(sp);
     print(m.base.get() + "\n" + file + "\n");
-    m.log.write(" Save filename: " + m.base.get() + file + "\n", 10);
-    std::FILE* out = open_in_ghost(m, file, "w");
-    if (out == nullptr) {
+    const std::string path = m.base.get() + file;
+    m.log.write(" Save filename: " + path + "\n", 10);
+    if (!stays_in_folder(file)) {
         m.log.write(kCannotSave, 0);
         return 0;
     }
+    const std::string new_path = path + kNewSaveSuffix;
+    platform::FileWriter out;
+    if (!out.open(new_path)) return save_failed(m, new_path, out.error());
     std::printf("%d\n", m.symbols.symbol_count());
     for (std::int32_t n = 0; n < m.symbols.symbol_count(); ++n) {
         const std::string name = m.symbols.get_symbol_name(n);
@@ -60,9 +79,17 @@ int vetrel_sccom_save(Machine& m, std::int32_t& sp) {
         if (line.empty()) continue;
         m.log.write(line, 10);
         const std::string text = scrambled ? shiori::scramble_line(line) + "\n" : line;
-        std::fwrite(text.data(), 1, text.size(), out);
+        out.write(text);
     }
-    std::fclose(out);
+    if (!out.close()) {
+        platform::remove_file(new_path);
+        return save_failed(m, new_path, out.error());
+    }
+    if (!platform::replace_file(new_path, path)) {
+        const int error = errno;
+        platform::remove_file(new_path);
+        return save_failed(m, path, error);
+    }
     return 1;
 }
 
@@ -70,7 +97,7 @@ int vetrel_sccom_load(Machine& m, std::int32_t& sp) {
     m.log.write(" -- vetrel_sccom_load --\n", 10);
     const std::string file = m.vetrel_script_getstackstring(sp);
     m.log.write(" Load filename: " + m.base.get() + file + "\n", 10);
-    std::FILE* in = open_in_ghost(m, file, "r");
+    std::FILE* in = open_in_ghost(m, file);
     if (in == nullptr) {
         m.log.write(kCannotLoad, 0);
         return 0;

@@ -10,6 +10,7 @@
 #include "script/trace.h"
 #include "shiori/data/dic_file.h"
 #include "shiori/data/log_setup.h"
+#include "shiori/data/logcode.h"
 #include "shiori/data/s20_data.h"
 #include "shiori/data/scramble.h"
 
@@ -35,11 +36,9 @@ bool begins_with(const std::string& text, const std::string& prefix) {
 
 // Copies the script line by line through the scrambled-line filter, the
 // last line too when it has no line end.
-void copy_plain(std::FILE* from, std::FILE* to) {
-    kit::for_each_line(from, [&](const std::string& line) {
-        const std::string plain = shiori::unscramble_line(line);
-        std::fwrite(plain.data(), 1, plain.size(), to);
-    });
+void copy_plain(std::FILE* from, platform::FileWriter& to) {
+    kit::for_each_line(from,
+                       [&](const std::string& line) { to.write(shiori::unscramble_line(line)); });
 }
 
 }  // namespace
@@ -54,18 +53,21 @@ int Engine::compile(const std::string& path) {
     script_message = "#== Script File Open ==#\nVetrel Script : " + path + " Reading.\n\n";
     script_log.write(script_message, 1);
     const std::string copy_path = script_machine.base.get() + kCopyFile;
-    // Without a plain copy there is nothing the scanner could read: a ghost
-    // folder that cannot be written runs without its script.
-    std::FILE* copy = platform::open_file(copy_path, "w");
-    if (copy == nullptr) {
-        std::fclose(script);
+    // Without a whole plain copy there is nothing the scanner could read: a
+    // part of it would compile into a part of the script, with parse errors
+    // on correct lines.  A ghost folder that cannot be written runs without
+    // its script.
+    platform::FileWriter plain;
+    const bool created = plain.open(copy_path);
+    if (created) copy_plain(script, plain);
+    std::fclose(script);
+    if (!plain.close()) {
+        if (created) platform::remove_file(copy_path);
         report_unopened(copy_path);
+        shiori::report_unwritable(copy_path, plain.error());
         return 0;
     }
-    copy_plain(script, copy);
-    std::fclose(script);
-    std::fclose(copy);
-    copy = platform::open_file(copy_path, "r");
+    std::FILE* copy = platform::open_file(copy_path, "r");
     if (copy == nullptr) {
         platform::remove_file(copy_path);
         report_unopened(copy_path);

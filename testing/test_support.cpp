@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #endif
 
 #include <atomic>
@@ -72,6 +77,25 @@ const std::vector<NotAFile>& not_a_file_kinds() {
     };
     return kinds;
 }
+
+#ifndef _WIN32
+int run_with_file_size_limit(long max_bytes, const std::function<int()>& body) {
+    // Whatever is buffered now would otherwise go out twice.
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        const rlimit limit{static_cast<rlim_t>(max_bytes), static_cast<rlim_t>(max_bytes)};
+        std::signal(SIGXFSZ, SIG_IGN);
+        int result = ::setrlimit(RLIMIT_FSIZE, &limit) == 0 ? body() : 255;
+        std::fflush(nullptr);
+        ::_exit(result);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+#endif
 
 StdoutCapture::StdoutCapture() {
     std::fflush(stdout);

@@ -5,6 +5,7 @@
 #define VETREL_TESTING_TEST_SUPPORT_H
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,16 @@ struct NotAFile {
 // Every kind this system can make: a folder everywhere; on POSIX also a
 // FIFO without a writer and a symbolic link to /dev/zero, which never ends.
 const std::vector<NotAFile>& not_a_file_kinds();
+
+#ifndef _WIN32
+// Runs body in a child process whose files cannot grow past max_bytes
+// (RLIMIT_FSIZE with SIGXFSZ ignored, so a write past the limit fails with
+// EFBIG, as writes fail on a full disk).  The child's exit code is body's
+// result (0-255); -1 when the child did not exit by itself.  Nothing the
+// child changes in memory reaches the caller: it reports through files or
+// its result.  POSIX only: Windows has no file size limit of a process.
+int run_with_file_size_limit(long max_bytes, const std::function<int()>& body);
+#endif
 
 // Captures what the process writes to standard output between construction
 // and take().

@@ -203,6 +203,11 @@ TEST(EscapeText, ReadsBackThroughAQuotedToken) {
         EXPECT_EQ(out, text) << "escaped: " << kit::escape_text(text);
     }
     EXPECT_EQ(kit::escape_text("a\"b\\c\nd\re"), "a\\\"b\\\\c\\\\nd\\\\re");
+    // A lead byte with nothing to pair with would swallow the closing quote
+    // or carry a raw LF: it is left out.
+    EXPECT_EQ(kit::escape_text("x\x81"), "x");
+    EXPECT_EQ(kit::escape_text("a\xe0\nb"), "a\\\\nb");
+    EXPECT_EQ(kit::escape_text("\x81\x81\x81"), "\x81\x81");
     // The one text that does not come back: a backslash before 'n'.
     TextSource source("\"" + kit::escape_text("a\\nb") + "\"");
     std::string out;

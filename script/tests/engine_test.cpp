@@ -3,6 +3,8 @@
 // fresh folder (configuration, script, plug-ins).
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "host/library_client.h"
@@ -70,6 +72,24 @@ class Engine : public testing::Test {
     }
     std::string file(const std::string& name) {
         return testsupport::read_text_file(ghost_.file(name));
+    }
+    // After a load whose plain copy could not be written: the script log
+    // says the copy does not open and holds no code, and what the load
+    // printed names the copy, with the given reason unless it is empty
+    // (the script log may be in a folder that cannot be written either).
+    void expect_copy_reported(const std::string& printed_at_load, const std::string& reason) {
+        const std::string copy = ghost_.file("script_tmp.vtl");
+        const std::string log = file("script_log2.txt");
+        // スクリプトファイル <copy> ...
+        EXPECT_NE(log.find("#== ERROR ==#\n\x83\x58\x83\x4e\x83\x8a\x83\x76\x83\x67\x83\x74"
+                           "\x83\x40\x83\x43\x83\x8b " +
+                           copy),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("#== Script Dump Code ==#"), std::string::npos) << log;
+        EXPECT_NE(printed_at_load.find("File Write Error : " + copy + " : " + reason),
+                  std::string::npos)
+            << printed_at_load;
     }
 
     testsupport::TempDir ghost_;
@@ -148,14 +168,33 @@ TEST_F(Engine, MissingScriptIsReportedAndRequestsAreStillServed) {
 TEST_F(Engine, CopyThatCannotBeWrittenIsReported) {
     std::filesystem::create_directory(ghost_.file("script_tmp.vtl"));
     load("script_log : on\nscript_logmode : dynamic\n", kRedirect);
+    expect_copy_reported(printed, "");
     EXPECT_EQ(send(shiori3("OnTest")), "SHIORI/3.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n");
-    const std::string log = file("script_log2.txt");
-    EXPECT_NE(log.find("#== ERROR ==#\n\x83\x58\x83\x4e\x83\x8a\x83\x76\x83\x67\x83\x74\x83\x40\x83"
-                       "\x43\x83\x8b " +
-                       ghost_.file("script_tmp.vtl")),
-              std::string::npos)
-        << log;
-    EXPECT_EQ(log.find("#== Script Dump Code ==#"), std::string::npos);
+}
+
+// A copy cut short by a full disk would compile into part of the script:
+// events that lose their defaults, parse errors on correct lines.
+TEST_F(Engine, CopyCutShortCompilesNothing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a file size limit, which only POSIX has";
+#else
+    std::string script = kRedirect;
+    while (script.size() < 20000) script += "// a line the copy has to carry as well\n";
+    script += "x = ;\n";
+    testsupport::write_file(ghost_.file("vetrel.ini"),
+                            "script : main.vtl\nscript_log : on\nscript_logmode : dynamic\n");
+    testsupport::write_file(ghost_.file("main.vtl"), script);
+    const int result = testsupport::run_with_file_size_limit(8192, [&] {
+        load_again();
+        testsupport::write_file(ghost_.file("printed.txt"), printed);
+        testsupport::write_file(ghost_.file("answer.txt"), send(shiori3("OnTest")));
+        return 0;
+    });
+    ASSERT_EQ(result, 0);
+    expect_copy_reported(file("printed.txt"), std::strerror(EFBIG) + std::string("\n"));
+    EXPECT_FALSE(testsupport::file_exists(ghost_.file("script_tmp.vtl")));
+    EXPECT_EQ(file("answer.txt"), "SHIORI/3.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n");
+#endif
 }
 
 TEST_F(Engine, ConfigurationValueChoosesTheEvent) {

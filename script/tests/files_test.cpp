@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 
 #include "script/save_file.h"
@@ -16,6 +18,19 @@ const std::string kCannotSave =
     "#== Error ==#\n \x83\x5a\x81\x5b\x83\x75\x82\xb7\x82\xe9\x83\x74\x83\x40\x83\x43\x83\x8b\x82"
     "\xaa\x83\x49\x81\x5b\x83\x76\x83\x93\x82\xc5\x82\xab\x82\xc8\x82\xa2\x81\x42\n\n";  // セーブするファイルがオープンできない。
 const std::string kCannotLoad = "#== Error ==#\n Datafile can not open.\n\n";
+
+// Checks the line that names a file that could not be written and why; the
+// reason's text is the system's, compared on POSIX only, where the error
+// numbers are known.
+void expect_unwritable_line(const std::string& printed, const std::string& path, int error) {
+    const std::string head = "File Write Error : " + path + " : ";
+#ifdef _WIN32
+    (void)error;
+    EXPECT_NE(printed.find(head), std::string::npos) << printed;
+#else
+    EXPECT_NE(printed.find(head + std::strerror(error) + "\n"), std::string::npos) << printed;
+#endif
+}
 
 // A script that saves its variables when mode is 1 and loads them when mode
 // is 2, run with the values a test gives it.
@@ -66,6 +81,39 @@ TEST_F(SaveFile, RoundTripRestoresEveryVariable) {
     EXPECT_EQ(element("list", 2), "c");
 }
 
+// A reference cut inside a double-byte character leaves a lead byte with
+// nothing after it: the closing quote must not become its second byte.
+TEST_F(SaveFile, LoneLeadByteIsDroppedAndNothingElseChanges) {
+    const struct {
+        const char* label;
+        std::string saved;
+        std::string loaded;
+    } cases[] = {
+        {"at_the_end", "x\x81", "x"},
+        {"alone", "\xe0", ""},
+        {"before_a_line_feed", "a\x9f\nb", "a\nb"},
+        {"after_a_whole_character", "\x95\x5c\xfc", "\x95\x5c"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        symbols.set_symbol_strdim(number("list"), 0, c.saved);
+        symbols.set_symbol_strdim(number("list"), 1, "y");
+        symbols.set_symbol_str(number("name"), c.saved);
+        symbols.set_symbol_val(number("count"), 7);
+        save();
+        symbols.set_symbol_strdim(number("list"), 0, "old");
+        symbols.set_symbol_strdim(number("list"), 1, "old");
+        symbols.set_symbol_str(number("name"), "old");
+        symbols.set_symbol_val(number("count"), 0);
+        load();
+        EXPECT_EQ(element("list", 0), c.loaded.empty() ? "old" : c.loaded);
+        EXPECT_EQ(element("list", 1), "y");
+        EXPECT_EQ(size_of("list"), 2);
+        EXPECT_EQ(str_of("name"), c.loaded);
+        EXPECT_EQ(int_of("count"), 7);
+    }
+}
+
 TEST_F(SaveFile, EmptyElementLeavesTheElementEmptyTextSetsTheVariable) {
     symbols.set_symbol_strdim(number("list"), 1, "b");
     save();
@@ -110,6 +158,51 @@ TEST_F(SaveFile, FileThatDoesNotOpenIsReported) {
     open_log(0);
     save();
     EXPECT_NE(log_text().find(kCannotSave), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("s.txt")));
+    EXPECT_FALSE(testsupport::file_exists(dir.file("s.txt.tmp")));
+    expect_unwritable_line(output, dir.file("s.txt"), EISDIR);
+}
+
+TEST_F(SaveFile, NewFileThatCannotBeCreatedLeavesTheOldOne) {
+    symbols.set_symbol_val(number("count"), 3);
+    save();
+    const std::string before = testsupport::read_file(dir.file("s.txt"));
+    std::filesystem::create_directory(dir.file("s.txt.tmp"));
+    symbols.set_symbol_val(number("count"), 4);
+    open_log(0);
+    save();
+    EXPECT_EQ(testsupport::read_file(dir.file("s.txt")), before);
+    EXPECT_NE(log_text().find(kCannotSave), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("s.txt.tmp")));
+    expect_unwritable_line(output, dir.file("s.txt.tmp"), EISDIR);
+}
+
+// A disk that fills up part-way through a save must not cost the ghost what
+// it saved before.
+TEST_F(SaveFile, WriteThatFailsPartWayLeavesTheOldFileWhole) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a file size limit, which only POSIX has";
+#else
+    symbols.set_symbol_str(number("name"), std::string(6000, 'a'));
+    save();
+    const std::string before = testsupport::read_file(dir.file("s.txt"));
+    symbols.set_symbol_str(number("name"), std::string(20000, 'b'));
+    open_log(0);
+    const int result = testsupport::run_with_file_size_limit(8192, [&] {
+        save();
+        testsupport::write_file(dir.file("printed.txt"), output);
+        return 0;
+    });
+    ASSERT_EQ(result, 0);
+    // Compared whole without printing them: both are many kilobytes.
+    EXPECT_TRUE(testsupport::read_file(dir.file("s.txt")) == before);
+    EXPECT_FALSE(testsupport::file_exists(dir.file("s.txt.tmp")));
+    EXPECT_NE(log_text().find(kCannotSave), std::string::npos);
+    expect_unwritable_line(testsupport::read_file(dir.file("printed.txt")), dir.file("s.txt.tmp"),
+                           EFBIG);
+    load();
+    EXPECT_TRUE(str_of("name") == std::string(6000, 'a'));
+#endif
 }
 
 TEST_F(SaveFile, LastLineWithoutLineEndIsRead) {

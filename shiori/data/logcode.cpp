@@ -1,5 +1,9 @@
 #include "shiori/data/logcode.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include "kit/print.h"
 #include "platform/platform.h"
 
 namespace shiori {
@@ -9,6 +13,10 @@ namespace {
 const char kAppendText[] = "a";
 
 }  // namespace
+
+void report_unwritable(const std::string& path, int error) {
+    kit::print("File Write Error : " + path + " : " + std::strerror(error) + "\n");
+}
 
 logcode::~logcode() { close(); }
 
@@ -37,11 +45,12 @@ int logcode::open(std::string directory, std::string file_name) {
     // A second load opens the log again: the file of the first must not stay
     // open behind it.
     close();
+    unwritable_reported_ = false;
     if (mode_ == DYNAMIC) {
         write("--- Log Write Start. ---\n", 0);
         write("Log mode : DYNAMIC.\n", 0);
     } else {
-        file_ = platform::open_file(path_, kAppendText);
+        file_ = open_file();
         if (file_ != nullptr) {
             write("--- Log Write Start. ---\n", 0);
             write("Log mode : STATIC.\n", 0);
@@ -54,7 +63,7 @@ int logcode::open(std::string directory, std::string file_name) {
 int logcode::write(std::string message, std::uint32_t level) {
     if (!passes(level)) return 1;
     if (mode_ == DYNAMIC) {
-        std::FILE* file = platform::open_file(path_, kAppendText);
+        std::FILE* file = open_file();
         if (file == nullptr) return 0;
         std::fputs(message.c_str(), file);
         std::fclose(file);
@@ -72,6 +81,19 @@ int logcode::write_request_dump(std::string title, const s20_data& request, std:
     }
     write(std::move(text), level);
     return 1;
+}
+
+std::FILE* logcode::open_file() {
+    std::FILE* file = platform::open_file(path_, kAppendText);
+    if (file != nullptr) {
+        unwritable_reported_ = false;
+    } else if (enabled_ == 1 && !unwritable_reported_) {
+        // The log cannot tell its own failure: standard output is the one
+        // place left where the reason shows.
+        report_unwritable(path_, errno);
+        unwritable_reported_ = true;
+    }
+    return file;
 }
 
 int logcode::close() {

@@ -25,6 +25,12 @@
 
 namespace shiori {
 
+// Says on standard output, in one line, that the file at path could not be
+// created or written and why (the system's text for the errno value
+// `error`).  For a ghost's own files, where the same message in a log of the
+// same folder would be lost too.
+void report_unwritable(const std::string& path, int error);
+
 class logcode {
 public:
     static constexpr std::int32_t STATIC = 0;
@@ -52,6 +58,8 @@ public:
     int open(std::string directory, std::string file_name);
     // Writes the message when the log is on and the level passes.  0 only
     // when the file of a DYNAMIC log did not open (the message is lost).
+    // A log that is on and cannot create its file says so once on standard
+    // output (report_unwritable), again only after its file opened in between.
     int write(std::string message, std::uint32_t level);
     // Writes one block: "-- title --", the request's event and every
     // reference, one per line.  Always 1.
@@ -65,6 +73,8 @@ public:
     bool passes(std::uint32_t level) const;
 
 private:
+    // Opens path_ for appending; a failure of a log that is on is reported.
+    std::FILE* open_file();
 
     std::FILE* file_ = nullptr;
     std::string directory_;
@@ -72,6 +82,8 @@ private:
     std::int32_t enabled_ = 0;
     std::int32_t mode_ = STATIC;
     std::int32_t level_ = 0;
+    // The file did not open and that was reported.
+    bool unwritable_reported_ = false;
 };
 
 }  // namespace shiori

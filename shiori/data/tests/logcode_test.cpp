@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
 #include "platform/platform.h"
 #include "testing/test_support.h"
 
@@ -164,6 +169,54 @@ TEST_F(Logcode, DynamicFileThatDoesNotOpenLosesTheMessage) {
     log_.open(dir_.file("missing") + "/", kFile);
     EXPECT_EQ(log_.write("lost\n", 0), 0);
     EXPECT_EQ(log_.write("filtered\n", 1), 1);
+}
+
+// A ghost folder that cannot be written keeps its logs from telling
+// anything, so the log says once on standard output which file and why.
+// A folder name that is a file stops the writes of any user, root included.
+TEST_F(Logcode, FileThatCannotBeCreatedIsReportedOnceOnStandardOutput) {
+    testsupport::write_file(dir_.file("blocked"), "");
+    const std::string folder = dir_.file("blocked") + "/";
+    const std::string head = "File Write Error : " + folder + kFile + " : ";
+    for (std::int32_t mode : {logcode::STATIC, logcode::DYNAMIC}) {
+        SCOPED_TRACE(mode);
+        logcode log;
+        log.set_mode(mode);
+        log.set_enabled(1);
+        testsupport::StdoutCapture capture;
+        log.open(folder, kFile);
+        log.write("lost\n", 0);
+        log.write("lost too\n", 0);
+        const std::string printed = capture.take();
+#ifdef _WIN32
+        EXPECT_EQ(printed.rfind(head, 0), 0u) << printed;
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+#else
+        EXPECT_EQ(printed, head + std::strerror(ENOTDIR) + "\n");
+#endif
+    }
+    logcode off;
+    testsupport::StdoutCapture capture;
+    off.open(folder, kFile);
+    off.write("nothing\n", 0);
+    EXPECT_EQ(capture.take(), "") << "a log that is off has nothing to lose";
+}
+
+TEST_F(Logcode, DynamicLogReportsAgainOnlyAfterItsFileOpened) {
+    const std::string folder = dir_.file("later") + "/";
+    log_.set_mode(logcode::DYNAMIC);
+    log_.set_enabled(1);
+    testsupport::StdoutCapture capture;
+    log_.open(folder, kFile);
+    const std::string first = capture.take();
+    std::filesystem::create_directory(dir_.file("later"));
+    EXPECT_EQ(log_.write("kept\n", 0), 1);
+    std::filesystem::remove_all(dir_.file("later"));
+    testsupport::StdoutCapture again;
+    EXPECT_EQ(log_.write("lost\n", 0), 0);
+    EXPECT_EQ(log_.write("lost\n", 0), 0);
+    EXPECT_EQ(again.take(), first);
+    EXPECT_NE(first.find(folder + kFile), std::string::npos) << first;
 }
 
 TEST_F(Logcode, RequestDump) {
