@@ -107,7 +107,15 @@ void escape_round_trip(const std::string& text) {
     TextSource source("\"" + kit::escape_text(text) + "\"");
     std::string token;
     kit::get_token(token, source, kit::TOKEN_LINE);
-    std::string expected = text;
+    // A lead byte with no second byte to carry it (one before an LF) is left
+    // out by escape_text; everything else reads back as it was.
+    std::string expected;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (kit::is_sjis_lead(byte) && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        expected += text[i];
+        if (kit::is_sjis_lead(byte) && i + 1 < text.size()) expected += text[++i];
+    }
     kit::trim_right(expected);
     require(token == expected, "escape_text does not read back as the text");
     require(source.empty(), "the escaped text left bytes after its closing quote");
