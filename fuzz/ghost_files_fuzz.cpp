@@ -22,7 +22,6 @@
 #include "shiori/data/event_condition.h"
 #include "shiori/data/ini_data.h"
 #include "shiori/data/s20_data.h"
-#include "shiori/road/shiori_load.h"
 
 namespace {
 
@@ -61,22 +60,14 @@ void check_lines(std::string_view text, const shiori::s20_data& request) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::silence_stdout();
-    const std::string& folder = fuzz::private_folder();
     std::vector<fuzz::Section> sections =
         fuzz::split_sections(std::string_view(reinterpret_cast<const char*>(data), size));
     for (auto& [name, bytes] : sections) {
         if (is_configuration(name)) bytes += "\nrandomseed : 1\n";
     }
-    fuzz::write_sections(folder, sections);
     const std::string request =
         sections.front().second.empty() ? std::string(kDefaultRequest) : sections.front().second;
-
-    {
-        shiori::Ghost ghost;
-        fuzz::load_ghost(ghost, folder);
-        fuzz::answer(ghost, request);
-        shiori::shiori_unload(ghost);
-    }
+    fuzz::run_ghost(sections, request);
 
     shiori::s20_data record;
     record.parse(request);

@@ -1,8 +1,8 @@
-// What the targets on the SHIORI side share: loading a fresh ghost from the
-// private folder and answering a request with the functions the library's
-// exports call.  An exception that leaves them ends the process, which
-// libFuzzer and the replay record as a finding (the exports would hide it
-// behind their failure answers).
+// What the targets on the SHIORI side share: a fresh ghost loaded from the
+// private folder and asked with the functions the library's exports call.
+// An exception that leaves them ends the process, which libFuzzer and the
+// replay record as a finding (the exports would hide it behind their failure
+// answers).
 //
 // These targets link confined_files.cpp, which stands in front of the
 // platform layer's file and library openers (see there): whatever names a
@@ -12,17 +12,17 @@
 #define VETREL_FUZZ_GHOST_SUPPORT_H
 
 #include <string>
+#include <vector>
 
-#include "shiori/road/ghost.h"
+#include "fuzz/fuzz_support.h"
 
 namespace fuzz {
 
-// Loads the ghost from folder (which ends with '/') as the load export does.
-void load_ghost(shiori::Ghost& ghost, const std::string& folder);
-
-// Answers a request text through the request export's road; fails
-// the input when it is no SHIORI answer ending with its empty line.
-void answer(shiori::Ghost& ghost, std::string request);
+// Writes the files into the private folder (see write_sections), loads a
+// fresh ghost from it as the load export does, answers the request through
+// the request export's road and unloads the ghost.  Fails the input when the
+// answer is no SHIORI answer ending with its empty line.
+void run_ghost(const std::vector<Section>& files, const std::string& request);
 
 }  // namespace fuzz
 

@@ -14,7 +14,6 @@
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/ghost_support.h"
-#include "shiori/road/shiori_load.h"
 
 namespace {
 
@@ -44,7 +43,6 @@ const char kRequest[] =
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::silence_stdout();
-    const std::string& folder = fuzz::private_folder();
     std::vector<fuzz::Section> sections =
         fuzz::split_sections(std::string_view(reinterpret_cast<const char*>(data), size));
     std::string configuration = kConfiguration;
@@ -54,11 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sections.front().first = "fuzz.vtl";
     sections.emplace_back("vetrel.ini", configuration);
     sections.emplace_back("words.txt", kWords);
-    fuzz::write_sections(folder, sections);
-
-    shiori::Ghost ghost;
-    fuzz::load_ghost(ghost, folder);
-    fuzz::answer(ghost, kRequest);
-    shiori::shiori_unload(ghost);
+    fuzz::run_ghost(sections, kRequest);
     return 0;
 }

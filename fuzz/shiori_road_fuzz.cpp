@@ -5,16 +5,14 @@
 // back references, inline events, GET Word and GET String, a save file, and
 // events the script chooses.
 //
-// The road calls the very functions the exports call (load_ghost and answer
-// in ghost_support.h), on a ghost of its own for every input: the library's
-// one ghost would carry the state of one input into the next.  The per-input
-// limit on time is libFuzzer's -timeout (scripts/fuzz.sh).
+// The road calls the very functions the exports call (run_ghost in ghost_support.h), on a ghost of
+// its own for every input: the library's one ghost would carry the state of one input into the
+// next.  The per-input limit on time is libFuzzer's -timeout (scripts/fuzz.sh).
 #include <string>
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/ghost_support.h"
-#include "shiori/road/shiori_load.h"
 
 namespace {
 
@@ -75,14 +73,8 @@ const char kScript[] =
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::silence_stdout();
-    const std::string& folder = fuzz::private_folder();
     // Written afresh for every input: the script's save file is part of it.
-    fuzz::write_sections(
-        folder, {{"vetrel.ini", kConfiguration}, {"words.txt", kWords}, {"ghost.vtl", kScript}});
-
-    shiori::Ghost ghost;
-    fuzz::load_ghost(ghost, folder);
-    fuzz::answer(ghost, std::string(reinterpret_cast<const char*>(data), size));
-    shiori::shiori_unload(ghost);
+    fuzz::run_ghost({{"vetrel.ini", kConfiguration}, {"words.txt", kWords}, {"ghost.vtl", kScript}},
+                    std::string(reinterpret_cast<const char*>(data), size));
     return 0;
 }
