@@ -66,6 +66,8 @@ const Kind& kind_of(const s20_data& record) {
     return kKinds[0];
 }
 
+constexpr unsigned kMaxRebuiltReferences = 1024;
+
 // A version the protocol word can carry: one digit before the full stop and
 // one after.
 bool is_written_version(std::int32_t version) { return version >= 0 && version <= 99; }
@@ -79,6 +81,10 @@ void check_request_round_trip(const s20_data& record, const Kind& kind) {
     if (kind.code == s20_data::initial_code || !is_written_version(record.get_command_version())) {
         return;
     }
+    // A short header such as "Reference30000" makes a long list: written out
+    // it is a request of a megabyte, whose parse would take the fuzzer's time
+    // from the short inputs that find faults.
+    if (record.reference_count() > kMaxRebuiltReferences) return;
     std::string request =
         record.Command + " " + protocol_word(record.get_command_version()) + "\r\n";
     for (const auto& [name, field] : kFields) {
