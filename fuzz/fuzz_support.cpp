@@ -112,6 +112,28 @@ void write_sections(const std::string& folder, const std::vector<Section>& secti
     }
 }
 
+namespace {
+
+// What quotes carry, without the blanks, tabs and LF that the reader trims
+// from a value's end.
+bool carried_by_quotes(const std::string& value) {
+    std::string trimmed = value;
+    kit::trim_right(trimmed);
+    return trimmed == value && quotes_carry(value);
+}
+
+}  // namespace
+
+std::string quoted(const std::string& text) { return "\"" + kit::escape_text(text) + "\""; }
+
+bool carried_twice(const std::string& value) {
+    return carried_by_quotes(value) && carried_by_quotes(quoted(value));
+}
+
+std::string header(const std::string& name, const std::string& value) {
+    return name + ": " + quoted(quoted(value)) + "\r\n";
+}
+
 bool quotes_carry(const std::string& text) {
     kit::TextSource source(text);
     std::string c;

@@ -54,6 +54,18 @@ void write_sections(const std::string& folder, const std::vector<Section>& secti
 // Shift_JIS lead byte at the very end (it pairs with the closing quote).
 bool quotes_carry(const std::string& text);
 
+// The text in double quotes, escaped so that kit::get_token reads it back.
+std::string quoted(const std::string& text);
+
+// True when a header value comes back from a request line written as
+// header(name, value).  The request parsers read a header line as a line
+// token and then its value as a token of its own, so quotes and escapes are
+// undone twice; blanks, tabs and LF at a value's end are trimmed.
+bool carried_twice(const std::string& value);
+
+// "name: value" with the value quoted twice, and CR LF.
+std::string header(const std::string& name, const std::string& value);
+
 }  // namespace fuzz
 
 #endif  // VETREL_FUZZ_FUZZ_SUPPORT_H

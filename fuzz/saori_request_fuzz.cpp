@@ -66,43 +66,22 @@ void check_answer(const kit::Saori_data& record, const std::string& answer, int 
     require(rest == "Charset: Shift_JIS\r\n\r\n", "the answer's end");
 }
 
-// What quotes carry, without the blanks, tabs and LF that the reader trims
-// from a value's end.
-bool carried_by_quotes(const std::string& value) {
-    std::string trimmed = value;
-    kit::trim_right(trimmed);
-    return trimmed == value && fuzz::quotes_carry(value);
-}
-
-std::string quoted(const std::string& value) { return "\"" + kit::escape_text(value) + "\""; }
-
-// The parser reads a header line as a line token and then its value as a
-// token of its own: quotes and escapes are undone twice, so a value goes in
-// quoted twice.
-bool carried_twice(const std::string& value) {
-    return carried_by_quotes(value) && carried_by_quotes(quoted(value));
-}
-
-std::string header(const std::string& name, const std::string& value) {
-    return name + ": " + quoted(quoted(value)) + "\r\n";
-}
-
 // Writes the parsed fields as a request of their own and parses it again.
 void check_request_round_trip(const kit::Saori_data& record) {
     if (record.command_code == 0 || record.command_version != 10) return;
     const std::vector<std::string> fields = {record.SecurityLevel, record.Charset, record.Sender};
     for (const std::string& field : fields) {
-        if (!carried_twice(field)) return;
+        if (!fuzz::carried_twice(field)) return;
     }
     for (const std::string& argument : record.Argument) {
-        if (!carried_twice(argument)) return;
+        if (!fuzz::carried_twice(argument)) return;
     }
     std::string request = record.Command + " SAORI/1.0\r\n";
-    request += header("SecurityLevel", record.SecurityLevel);
-    request += header("Charset", record.Charset);
-    request += header("Sender", record.Sender);
+    request += fuzz::header("SecurityLevel", record.SecurityLevel);
+    request += fuzz::header("Charset", record.Charset);
+    request += fuzz::header("Sender", record.Sender);
     for (std::size_t i = 0; i < record.Argument.size(); ++i) {
-        request += header("Argument" + std::to_string(i), record.Argument[i]);
+        request += fuzz::header("Argument" + std::to_string(i), record.Argument[i]);
     }
     kit::Saori_data again;
     require(again.parse(request) == 1, "a request built from parsed fields is refused");

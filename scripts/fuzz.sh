@@ -6,7 +6,9 @@
 #
 # SECONDS per target (default 20); the targets are the fuzz_* programs
 # (default all).  FUZZ_PARALLEL targets run at once (default 2);
-# FUZZ_FLAGS adds libFuzzer flags (e.g. "-fork=2" or "-runs=1000000").
+# FUZZ_FLAGS adds libFuzzer flags (e.g. "-fork=2" or "-runs=1000000");
+# FUZZ_TIMEOUT is the limit on time for one input in seconds (default 5), a
+# slower input being a finding.
 # New corpus entries go to build/fuzz/corpus/<target>, logs to
 # build/fuzz/logs.  An input that finds something is written to
 # build/fuzz/findings/<target>/ and named here; the script then fails.  To
@@ -39,7 +41,7 @@ run_target() {
   local target=$1 log=$out/logs/$1.log
   mkdir -p "$out/corpus/$target" "$out/findings/$target"
   # shellcheck disable=SC2086
-  if "$bin/fuzz_$target" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
+  if "$bin/fuzz_$target" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-5}" -rss_limit_mb=2048 \
       -print_final_stats=1 -close_fd_mask=1 \
       -dict="fuzz/dict/$target.dict" -artifact_prefix="$out/findings/$target/" ${FUZZ_FLAGS:-} \
       "$out/corpus/$target" "fuzz/corpus/$target" >"$log" 2>&1; then

@@ -91,4 +91,17 @@ void request::get_version(s20_data& answer, s20_data) {
     answer.set_command_version(version);
 }
 
+void answer_request(Ghost& ghost, std::string& text) {
+    s20_data query;
+    s20_data answer;
+    request handler(ghost);
+    ghost.shiori_log.write("### request ###\n", 2);
+    ghost.shiori_log.write(text, 2);
+    query.parse(text);
+    handler.dispatch(answer, query);
+    answer.encode(text, query);
+    ghost.shiori_log.write("### answer ###\n", 2);
+    ghost.shiori_log.write(text, 2);
+}
+
 }  // namespace shiori
