@@ -1,9 +1,9 @@
 #include "shiori/shiori_load.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "kit/number.h"
+#include "platform/platform.h"
 #include "script/script_runner.h"
 #include "shiori/request.h"
 #include "shiori/s20_data.h"
@@ -87,7 +87,7 @@ int shiori_load(std::string directory) {
     if (configuration.get(seed, "randomseed") != 0) {
         random_seed(static_cast<std::uint32_t>(kit::to_long(seed)));
     } else {
-        random_seed(static_cast<std::uint32_t>(std::time(nullptr)));
+        random_seed(static_cast<std::uint32_t>(platform::current_time()));
     }
     std::string script_name;
     if (configuration.get(script_name, "script") != 0) {
