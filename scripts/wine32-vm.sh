@@ -114,7 +114,7 @@ boot() {
   qemu-system-x86_64 -nodefaults -no-user-config -display none -no-reboot \
     "${accel[@]}" -cpu max,-smap -smp "$cpus" -m "$memory" \
     -kernel "$vm/vmlinuz" -initrd "$vm/initrd.img" \
-    -append "root=/dev/vda rw console=ttyS0 quiet panic=-1 mitigations=off init=/sbin/vetrel-vm-init vetrel.job=${job#"$root"/}" \
+    -append "root=/dev/vda rw console=ttyS0 loglevel=5 panic=-1 mitigations=off init=/sbin/vetrel-vm-init vetrel.job=${job#"$root"/}" \
     "${disk[@]}" \
     -virtfs "local,path=$root,mount_tag=share,security_model=none,id=share" \
     -serial stdio </dev/null
