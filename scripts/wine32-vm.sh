@@ -21,9 +21,8 @@
 # after each run (-snapshot): every run starts from the same clean machine.
 # Exported GTEST_* variables are passed to the command.  Each --local folder
 # (inside the work tree) is copied into the machine's memory and seen there
-# at its own path, so that programs run from it are not read through the
-# share: runs of eight test programs at once that mapped them from the share
-# stalled now and then, every Wine process waiting.
+# at its own path, so that the programs run from it are not read through the
+# share by every Wine process that maps them.
 #
 # cpus prints the number of processors the machine gets.
 #
