@@ -36,8 +36,8 @@ endif()
 # vetrel_test(<name> SOURCES ... LIBS ...): one test executable of a subsystem.
 # A native build registers it with CTest test by test.  A cross build runs
 # it under Wine, where every start of a process costs from a third of a
-# second to several seconds (when 32-bit code runs through qemu): there the
-# whole program is one CTest test, and its own output names every test.
+# second to several seconds (in an emulated machine): there the whole
+# program is one CTest test, and its own output names every test.
 function(vetrel_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "monitor_plugin/figures.h"
 #include "platform/platform.h"
@@ -33,17 +32,12 @@ Figures read_figures(Galvory& monitor) {
 // Writes the moment `remaining` seconds (truncated) after `now` under
 // time_key and its local date and time under prefix + "year" ... "sec".
 // False, with nothing written, when there is no such moment.
-bool write_moment(Galvory& monitor, double remaining, std::time_t now, const char* time_key,
-                  const std::string& prefix) {
+bool write_moment(Galvory& monitor, double remaining, platform::calendar_time now,
+                  const char* time_key, const std::string& prefix) {
     if (!fits_int32(remaining)) return false;
-    const std::int64_t moment =
-        static_cast<std::int64_t>(now) + static_cast<std::int32_t>(remaining);
-    if (moment < static_cast<std::int64_t>(std::numeric_limits<std::time_t>::min()) ||
-        moment > static_cast<std::int64_t>(std::numeric_limits<std::time_t>::max())) {
-        return false;
-    }
+    const platform::calendar_time moment = now + static_cast<std::int32_t>(remaining);
     std::tm local{};
-    if (!platform::local_time(static_cast<std::time_t>(moment), &local)) return false;
+    if (!platform::local_time(moment, &local)) return false;
     monitor.mondat[time_key] = std::to_string(moment);
     monitor.mondat[prefix + "year"] = std::to_string(local.tm_year + 1900LL);
     monitor.mondat[prefix + "month"] = std::to_string(local.tm_mon + 1);
@@ -56,7 +50,7 @@ bool write_moment(Galvory& monitor, double remaining, std::time_t now, const cha
 
 }  // namespace
 
-int calc_progress_time(Galvory& monitor, const std::string& target, std::time_t now) {
+int calc_progress_time(Galvory& monitor, const std::string& target, platform::calendar_time now) {
     if (target.empty()) return 0;
     const double percent = to_double(target);
     if (percent == 0 || !std::isfinite(percent)) return 0;
@@ -69,7 +63,7 @@ int calc_progress_time(Galvory& monitor, const std::string& target, std::time_t 
     return write_moment(monitor, remaining, now, "mondat_progress_time", "mondat_prg_") ? 1 : 0;
 }
 
-int calc_finish_time(Galvory& monitor, std::time_t now) {
+int calc_finish_time(Galvory& monitor, platform::calendar_time now) {
     const Figures figures = read_figures(monitor);
     if (!figures.has_total) return 0;
     const double remaining = figures.total - figures.cpu;

@@ -22,10 +22,10 @@
 #ifndef VETREL_MONITOR_PLUGIN_TIME_ESTIMATES_H
 #define VETREL_MONITOR_PLUGIN_TIME_ESTIMATES_H
 
-#include <ctime>
 #include <string>
 
 #include "monitor_plugin/galvory.h"
+#include "platform/platform.h"
 
 namespace monitor {
 
@@ -33,10 +33,10 @@ namespace monitor {
 // above 100 accepted), counted from `now`.  1 when written; 0 for an empty,
 // zero or non-numeric target, a target already reached, or no estimate.
 int calc_progress_time(Galvory& monitor, const std::string& target,
-                       std::time_t now = std::time(nullptr));
+                       platform::calendar_time now = platform::current_time());
 // The moment at which the unit is finished, counted from `now` (in the past
 // when prog is above 1).  1 when written, 0 for no estimate.
-int calc_finish_time(Galvory& monitor, std::time_t now = std::time(nullptr));
+int calc_finish_time(Galvory& monitor, platform::calendar_time now = platform::current_time());
 // The processor time of the whole unit, in seconds and split into hours,
 // minutes and seconds.  1 when written, 0 for no estimate.
 int calc_completion_time(Galvory& monitor);

@@ -136,9 +136,15 @@ void binary_standard_output();
 
 // ---- time ------------------------------------------------------------------
 
+// A calendar time: seconds since 1970-01-01 00:00:00 UTC.  64 bits wide in
+// every build, because a 32-bit Windows runtime's time_t ends in January 2038.
+using calendar_time = std::int64_t;
+
+// The system clock now.
+calendar_time current_time();
 // Local time of a calendar time; false when the runtime gives none (for an
 // extreme value).
-bool local_time(std::time_t when, std::tm* out);
+bool local_time(calendar_time when, std::tm* out);
 // Pauses the calling thread for the given number of seconds.
 void sleep_seconds(unsigned long seconds);
 

@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <limits>
 
 #include "platform.h"
 
@@ -112,7 +114,16 @@ std::string library_error() { return last_library_error; }
 
 void binary_standard_output() {}
 
-bool local_time(std::time_t when, std::tm* out) { return ::localtime_r(&when, out) != nullptr; }
+calendar_time current_time() { return std::time(nullptr); }
+
+bool local_time(calendar_time when, std::tm* out) {
+    if (when < std::numeric_limits<std::time_t>::min() ||
+        when > std::numeric_limits<std::time_t>::max()) {
+        return false;
+    }
+    const std::time_t moment = static_cast<std::time_t>(when);
+    return ::localtime_r(&moment, out) != nullptr;
+}
 
 void sleep_seconds(unsigned long seconds) {
     // sleep() takes an unsigned int; a longer wait is slept in pieces.

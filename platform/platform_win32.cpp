@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "platform.h"
 
@@ -93,9 +94,14 @@ void binary_standard_output() {
     ::_setmode(::_fileno(stdout), _O_BINARY);
 }
 
-bool local_time(std::time_t when, std::tm* out) {
+// The runtime's 64-bit time functions: in a 32-bit build its time() and
+// localtime() take a 32-bit time_t, which ends in January 2038.
+calendar_time current_time() { return ::_time64(nullptr); }
+
+bool local_time(calendar_time when, std::tm* out) {
     // The runtime's localtime keeps its result per thread; copy it out.
-    std::tm* result = std::localtime(&when);
+    const __time64_t moment = when;
+    std::tm* result = ::_localtime64(&moment);
     if (result == nullptr) return false;
     *out = *result;
     return true;

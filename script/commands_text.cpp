@@ -122,7 +122,8 @@ int vetrel_sccom_date(Machine& m, std::int32_t& sp) {
     std::string word = m.vetrel_script_getstackstring(sp);
     std::tm now{};
     std::int32_t value = 0;
-    bool known = platform::local_time(std::time(nullptr), &now) && date_field(word, now, value);
+    bool known =
+        platform::local_time(platform::current_time(), &now) && date_field(word, now, value);
     put_number(m, sp, known ? value : 0);
     return known ? 1 : 0;
 }

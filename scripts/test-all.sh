@@ -9,6 +9,14 @@ scripts/ensure-packages.sh cmake make g++ libgtest-dev googletest libgmock-dev l
   bison
 jobs=$(nproc)
 
+# The machine that runs the 32-bit Windows suites (where this one cannot run
+# 32-bit code) takes minutes to make, mostly fetching packages: it is made
+# while the native builds run.
+mkdir -p build
+setsid scripts/windows-tests.sh --prepare >build/windows-prepare.log 2>&1 &
+prepare_pid=$!
+trap 'kill -- -"$prepare_pid" 2>/dev/null || true' EXIT
+
 echo "=== layers"
 scripts/check-layers.sh
 
@@ -22,6 +30,13 @@ done
 echo "=== benchmarks (built, not run)"
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$jobs"
+
+echo "=== windows: the machine for the 32-bit suites"
+prepare_status=0
+wait "$prepare_pid" || prepare_status=$?
+trap - EXIT
+cat build/windows-prepare.log
+[ "$prepare_status" -eq 0 ] || exit "$prepare_status"
 
 # After the native build: the Windows end-to-end test compares with it.
 scripts/windows-tests.sh

@@ -1,25 +1,26 @@
 #!/usr/bin/env bash
 # The Windows part of the tests: cross-builds the 32-bit Windows deliverables,
 # checks the files (scripts/check-windows-deliverables.sh), and runs every
-# test suite as Windows programs under Wine.  Installs what it needs (it runs
-# as root on a fresh Debian machine).
+# test suite of that build, as 32-bit Windows programs under 32-bit Wine.
+# Installs what it needs (it runs as root on a fresh Debian machine).
 #
 # Where the suites run, chosen by VETREL_WINE (default auto):
-#   wine32  the 32-bit build's suites under 32-bit Wine, on a machine whose
-#           kernel runs 32-bit x86 code.
-#   wine64  the same suites built for 64-bit Windows (preset windows-x64) under
-#           64-bit Wine: the Win32 code is the same; what it cannot show is
-#           anything special to 32 bits (x87 floating point, for one).
-#   auto    wine32 where the kernel runs 32-bit code, else wine64.
+#   wine32  here, on a machine whose kernel runs 32-bit x86 code.
+#   vm      in a small Debian machine emulated by QEMU (scripts/wine32-vm.sh),
+#           made once and kept in build/wine32-vm/.
+#   auto    wine32 where the kernel runs 32-bit code, else vm.
+#   wine64  a quick look instead: the same suites built for 64-bit Windows
+#           (preset windows-x64) under 64-bit Wine.  The Win32 code is the
+#           same; what it cannot show is anything special to 32 bits (a
+#           32-bit time_t, x87 floating point).
 # 32-bit Wine through qemu-i386 (binfmt_misc) is no way out: every Windows
 # exception (GoogleTest raises one with OutputDebugString for each failed or
 # skipped test) crashes the process there, and each start takes seconds.
-# The 32-bit deliverables are built and checked in every case.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 mode=${VETREL_WINE:-auto}
-case "$mode" in auto | wine32 | wine64) ;; *) echo "VETREL_WINE must be auto, wine32 or wine64" >&2; exit 2 ;; esac
+case "$mode" in auto | wine32 | vm | wine64) ;; *) echo "VETREL_WINE must be auto, wine32, vm or wine64" >&2; exit 2 ;; esac
 
 timings=()
 started=$SECONDS
@@ -30,13 +31,6 @@ lap() {
 
 scripts/ensure-packages.sh cmake make binutils googletest g++-mingw-w64-i686-posix
 lap "packages (cross compiler)"
-
-echo "=== windows: 32-bit cross build"
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$jobs"
-lap "32-bit build"
-scripts/check-windows-deliverables.sh build/windows i386
-lap "32-bit file checks"
 
 # True when this machine runs a 32-bit x86 Linux program (a three-instruction
 # one, assembled here), natively or through a registered handler.
@@ -52,34 +46,71 @@ runs_32bit_code() {
   [ "$status" -eq 42 ]
 }
 
-path=wine64
-how=""
+path=$mode
+how="VETREL_WINE=$mode"
 qemu_handler=/proc/sys/fs/binfmt_misc/qemu-i386
-if [ "$mode" = wine64 ]; then
-  how="VETREL_WINE=wine64"
-elif grep -qx enabled "$qemu_handler" 2>/dev/null; then
-  how="32-bit programs here run through qemu-i386 ($qemu_handler), where Windows exceptions crash"
-elif runs_32bit_code; then
-  path=wine32
-  how="this machine runs 32-bit code"
-else
-  how="this machine does not run 32-bit code"
+if [ "$mode" = auto ] || [ "$mode" = wine32 ]; then
+  path=vm
+  if grep -qx enabled "$qemu_handler" 2>/dev/null; then
+    how="32-bit programs here run through qemu-i386 ($qemu_handler), where Windows exceptions crash"
+  elif runs_32bit_code; then
+    path=wine32
+    how="this machine runs 32-bit code"
+  else
+    how="this machine does not run 32-bit code"
+  fi
+  if [ "$mode" = wine32 ] && [ "$path" != wine32 ]; then
+    echo "windows: VETREL_WINE=wine32, but $how" >&2
+    exit 1
+  fi
 fi
-if [ "$mode" = wine32 ] && [ "$path" != wine32 ]; then
-  echo "windows: VETREL_WINE=wine32, but $how" >&2
-  exit 1
-fi
-lap "32-bit probe"
 
+# --prepare: only make the emulated machine where the run will need it, so
+# that scripts/test-all.sh can have it made while the native builds run.
+if [ "${1:-}" = --prepare ]; then
+  if [ "$path" = vm ]; then exec scripts/wine32-vm.sh setup; fi
+  exit 0
+fi
+
+# The emulated machine is made (when it is not made yet: minutes, most of
+# them spent fetching and installing packages) while the cross build runs;
+# stopped with all it started should this script end first.
+setup_log=build/wine32-vm-setup.log
+if [ "$path" = vm ]; then
+  mkdir -p build
+  setsid scripts/wine32-vm.sh setup >"$setup_log" 2>&1 &
+  setup_pid=$!
+  trap 'kill -- -"$setup_pid" 2>/dev/null || true' EXIT
+fi
+
+echo "=== windows: 32-bit cross build"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+lap "32-bit build"
+scripts/check-windows-deliverables.sh build/windows i386
+lap "32-bit file checks"
+
+# How the test command runs: here, or in the emulated machine.
+runner=()
+preset=windows
 if [ "$path" = wine32 ]; then
-  preset=windows
   what="the 32-bit (i686) suites under 32-bit Wine: $how"
   dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
   scripts/ensure-packages.sh wine wine32:i386
   lap "packages (32-bit Wine)"
+elif [ "$path" = vm ]; then
+  what="the 32-bit (i686) suites under 32-bit Wine in an emulated machine: $how"
+  runner=(scripts/wine32-vm.sh run --local "build/$preset/bin")
+  jobs=$(scripts/wine32-vm.sh cpus)
+  setup_status=0
+  wait "$setup_pid" || setup_status=$?
+  trap - EXIT
+  cat "$setup_log"
+  [ "$setup_status" -eq 0 ] || exit "$setup_status"
+  lap "emulated machine (waited for after the build)"
 else
   preset=windows-x64
-  what="the 64-bit (x86_64) build of the same suites under 64-bit Wine, because $how"
+  what="the 64-bit (x86_64) build of the same suites under 64-bit Wine"
   scripts/ensure-packages.sh wine wine64 g++-mingw-w64-x86-64-posix
   lap "packages (64-bit Wine, x86_64 cross compiler)"
   echo "=== windows: 64-bit cross build of the same sources"
@@ -91,9 +122,11 @@ fi
 echo "=== windows: running $what"
 
 # The first start of a Wine prefix is slow; make it before the tests, apart.
-wine_run=build/$preset/wine-run.sh
-"$wine_run" cmd /c exit 0
-lap "Wine prefix start"
+# The emulated machine comes with its prefix made.
+if [ ${#runner[@]} -eq 0 ]; then
+  build/$preset/wine-run.sh cmd /c exit 0
+  lap "Wine prefix start"
+fi
 
 # Tests known not to pass under Wine yet, each with its reason, are left out
 # of the run and listed.  Test programs' own tests go out through GTEST_FILTER,
@@ -112,16 +145,29 @@ if [ ${#gtest_out[@]} -gt 0 ]; then filter="*-$(IFS=:; echo "${gtest_out[*]}")";
 exclude=()
 if [ ${#ctest_out[@]} -gt 0 ]; then exclude=(-E "^($(IFS='|'; echo "${ctest_out[*]}"))\$"); fi
 
+log=build/$preset/Testing/Temporary/LastTest.log
+rm -f "$log"
 status=0
-GTEST_FILTER=$filter ctest --preset "$preset" -j "$jobs" "${exclude[@]}" || status=$?
-WINEPREFIX=$PWD/build/$preset/wineprefix wineserver -k 2>/dev/null || true
+limit=()
+if [ ${#runner[@]} -gt 0 ]; then limit=(--timeout 900); fi
+GTEST_FILTER=$filter "${runner[@]}" ctest --preset "$preset" -j "$jobs" "${limit[@]}" "${exclude[@]}" || status=$?
+if [ $status -ne 0 ] && [ ${#runner[@]} -gt 0 ]; then
+  # The emulated machine has been seen to stall a test program for good now
+  # and then; the programs that failed get one more run in a fresh boot, and
+  # the run fails if they fail again.
+  echo "windows: the failed test programs run once more in a fresh boot"
+  status=0
+  GTEST_FILTER=$filter "${runner[@]}" ctest --preset "$preset" -j "$jobs" "${limit[@]}" --rerun-failed || status=$?
+fi
+if [ ${#runner[@]} -eq 0 ]; then
+  WINEPREFIX=$PWD/build/$preset/wineprefix wineserver -k 2>/dev/null || true
+fi
 lap "tests under Wine"
 
 # Each test program is one CTest test here; its own summary, in the full
 # output that CTest keeps, counts its tests.
-log=build/$preset/Testing/Temporary/LastTest.log
 count() {
-  sed -n "s/^.*\\[  $1 *\\] \\([0-9]*\\) tests\\?[.,].*\$/\\1/p" "$log" | awk '{ n += $1 } END { print n + 0 }'
+  sed -n "s/^.*\\[  $1 *\\] \\([0-9]*\\) tests\\?[.,].*\$/\\1/p" "$log" 2>/dev/null | awk '{ n += $1 } END { print n + 0 }'
 }
 passed=$(count PASSED)
 failed=$(count FAILED)

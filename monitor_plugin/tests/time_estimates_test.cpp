@@ -14,10 +14,11 @@ namespace {
 using Keys = std::map<std::string, std::string>;
 
 // A moment well inside every platform's range.
-const std::time_t kNow = 1700000000;
+const platform::calendar_time kNow = 1700000000;
 
 // The mondat keys of a moment: the time and its local date and time.
-Keys moment_keys(const std::string& time_key, const std::string& prefix, std::time_t moment) {
+Keys moment_keys(const std::string& time_key, const std::string& prefix,
+                 platform::calendar_time moment) {
     std::tm local{};
     EXPECT_TRUE(platform::local_time(moment, &local));
     return Keys{{time_key, std::to_string(static_cast<long long>(moment))},
@@ -135,10 +136,26 @@ INSTANTIATE_TEST_SUITE_P(
                     NoEstimate{"half_out_of_range", "2147483648", "0.5", "75", true, false,
                                false}));
 
+// A 32-bit time_t ends at 2038-01-19 03:14:07 UTC; the estimates go on past it.
+TEST(TimeEstimates, MomentsAfter2038HaveTheirLocalDates) {
+    monitor::Galvory galvory = with_figures("3600", "0.5");  // an hour to go, half an hour to 75
+    const platform::calendar_time just_before_the_end = 2147483647 - 1000;
+    ASSERT_EQ(monitor::calc_finish_time(galvory, just_before_the_end), 1);
+    const platform::calendar_time july_2100 = 4119336000;  // 2100-07-15 12:00:00 UTC
+    ASSERT_EQ(monitor::calc_progress_time(galvory, "75", july_2100), 1);
+    EXPECT_EQ(galvory.mondat["mondat_finish_time"], "2147486247");
+    EXPECT_EQ(galvory.mondat["mondat_ft_year"], "2038");
+    EXPECT_EQ(galvory.mondat["mondat_progress_time"], "4119337800");
+    EXPECT_EQ(galvory.mondat["mondat_prg_year"], "2100");
+    EXPECT_EQ(galvory.mondat["mondat_prg_month"], "7");
+    Keys expected = moment_keys("mondat_finish_time", "mondat_ft_", 2147486247);
+    expected.merge(moment_keys("mondat_progress_time", "mondat_prg_", 4119337800));
+    EXPECT_EQ(galvory.mondat, expected);
+}
+
 TEST(TimeEstimates, MomentWithoutLocalTimeIsNoEstimate) {
-    if (sizeof(std::time_t) < 8) GTEST_SKIP() << "time_t cannot hold the moment";
     // Billions of years ahead: no local calendar date exists for it.
-    const std::time_t far = static_cast<std::time_t>(100000000000000000LL);
+    const platform::calendar_time far = 100000000000000000LL;
     std::tm local{};
     ASSERT_FALSE(platform::local_time(far, &local));
     monitor::Galvory galvory = with_figures("3600", "0.25");

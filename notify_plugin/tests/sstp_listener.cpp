@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <utility>
+#include <vector>
 
 namespace notifytest {
 
@@ -14,6 +15,12 @@ constexpr int kWaitSeconds = 20;
 
 // How much a listener that hangs up early reads before it goes.
 constexpr std::size_t kHangUpAfterBytes = 64 * 1024;
+
+// Read in pieces as large as the sender's, so that the listener keeps pace:
+// once the text is out, the sender waits only a few seconds for the reply,
+// and on a slow machine (Wine in an emulator) draining a megabyte in small
+// pieces takes longer than that.
+constexpr std::size_t kReadPieceBytes = 64 * 1024;
 
 }  // namespace
 
@@ -46,7 +53,7 @@ bool SstpListener::has_pending_connection() {
 void SstpListener::run(Mode mode, std::size_t expected, const std::string& reply) {
     platform::socket_handle peer = platform::tcp_accept(listener_, kWaitSeconds);
     if (peer == platform::invalid_socket) return;
-    char buffer[4096];
+    std::vector<char> buffer(kReadPieceBytes);
     if (mode == Mode::HangUpEarly) {
         // Reading what has come lets the close go out as an orderly one, so
         // that the sender's next bytes meet a connection its peer has left:
@@ -54,10 +61,10 @@ void SstpListener::run(Mode mode, std::size_t expected, const std::string& reply
         // It stops after a bounded amount, so that a listener that keeps up
         // with the sender still hangs up long before the text is out.
         std::size_t drained = 0;
-        long n = platform::tcp_recv(peer, buffer, sizeof buffer, kWaitSeconds);
+        long n = platform::tcp_recv(peer, buffer.data(), buffer.size(), kWaitSeconds);
         while (n > 0 && drained < kHangUpAfterBytes) {
             drained += static_cast<std::size_t>(n);
-            n = platform::tcp_recv(peer, buffer, sizeof buffer, 0);
+            n = platform::tcp_recv(peer, buffer.data(), buffer.size(), 0);
         }
     } else if (mode == Mode::NeverRead) {
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(kWaitSeconds);
@@ -65,29 +72,29 @@ void SstpListener::run(Mode mode, std::size_t expected, const std::string& reply
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         long n;
-        while ((n = platform::tcp_recv(peer, buffer, sizeof buffer, kWaitSeconds)) > 0) {
-            received_.append(buffer, static_cast<std::size_t>(n));
+        while ((n = platform::tcp_recv(peer, buffer.data(), buffer.size(), kWaitSeconds)) > 0) {
+            received_.append(buffer.data(), static_cast<std::size_t>(n));
         }
         sender_hung_up_ = n == 0 || n == -1;
     } else {
         while (received_.size() < expected) {
-            long n = platform::tcp_recv(peer, buffer, sizeof buffer, kWaitSeconds);
+            long n = platform::tcp_recv(peer, buffer.data(), buffer.size(), kWaitSeconds);
             if (n <= 0) break;
-            received_.append(buffer, static_cast<std::size_t>(n));
+            received_.append(buffer.data(), static_cast<std::size_t>(n));
         }
         if (!reply.empty()) platform::tcp_send(peer, reply.data(), reply.size(), kWaitSeconds);
     }
     if (mode == Mode::ReplyAndHoldOpen) {
         // Whatever still comes is recorded; the sender's close ends it.
         long n;
-        while ((n = platform::tcp_recv(peer, buffer, sizeof buffer, kWaitSeconds)) > 0) {
-            received_.append(buffer, static_cast<std::size_t>(n));
+        while ((n = platform::tcp_recv(peer, buffer.data(), buffer.size(), kWaitSeconds)) > 0) {
+            received_.append(buffer.data(), static_cast<std::size_t>(n));
         }
         sender_hung_up_ = n == 0 || n == -1;
     } else if (mode == Mode::Trickle) {
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(kWaitSeconds);
         while (!sender_hung_up_ && std::chrono::steady_clock::now() < give_up) {
-            long n = platform::tcp_recv(peer, buffer, sizeof buffer, 0);
+            long n = platform::tcp_recv(peer, buffer.data(), buffer.size(), 0);
             sender_hung_up_ =
                 n == 0 || n == -1 || platform::tcp_send(peer, ".", 1, kWaitSeconds) != 1;
             std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -99,6 +99,30 @@ TEST(Time, LocalTimeOfAnOrdinaryDate) {
     EXPECT_TRUE(t.tm_year == 70 || t.tm_year == 71);
 }
 
+// A 32-bit Windows runtime's time_t ends at 2038-01-19 03:14:07 UTC.  Each
+// moment is far enough from a month's end that every time zone gives the
+// same year and month.
+TEST(Time, LocalTimeAfter2038) {
+    struct Case {
+        const char* label;
+        platform::calendar_time when;
+        int year;   // tm_year
+        int month;  // tm_mon
+    };
+    const Case cases[] = {
+        {"last_32_bit_second", 2147483647, 138, 0},
+        {"first_second_after_it", 2147483648, 138, 0},
+        {"july_2100", 4119336000, 200, 6},
+        {"beyond_32_bits_unsigned", 4294967296, 206, 1},
+    };
+    for (const Case& c : cases) {
+        std::tm t{};
+        ASSERT_TRUE(platform::local_time(c.when, &t)) << c.label;
+        EXPECT_EQ(t.tm_year, c.year) << c.label;
+        EXPECT_EQ(t.tm_mon, c.month) << c.label;
+    }
+}
+
 TEST(Libraries, MissingLibraryFailsCleanly) {
     TempDir dir;
     EXPECT_EQ(platform::library_open(dir.file("nothing.dll")), nullptr);

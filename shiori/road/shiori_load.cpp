@@ -1,10 +1,10 @@
 #include "shiori/road/shiori_load.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "kit/number.h"
 #include "kit/print.h"
+#include "platform/platform.h"
 #include "shiori/data/log_setup.h"
 #include "shiori/data/s20_data.h"
 #include "shiori/road/request.h"
@@ -39,7 +39,7 @@ int shiori_load(Ghost& ghost, std::string directory) {
     if (ghost.configuration.get(seed, "randomseed") != 0) {
         mt_seed(ghost.random_state, static_cast<std::uint32_t>(kit::to_long(seed)));
     } else {
-        mt_seed(ghost.random_state, static_cast<std::uint32_t>(std::time(nullptr)));
+        mt_seed(ghost.random_state, static_cast<std::uint32_t>(platform::current_time()));
     }
     std::string script_name;
     if (ghost.configuration.get(script_name, "script") != 0) {
