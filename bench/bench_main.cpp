@@ -1,10 +1,23 @@
 // The main of the benchmarks that drive the SHIORI library: the library
 // prints traces to standard output, which goes to the null device so that
 // writing it is not measured; the figures go to standard error.
+//
+// A benchmark named "floor:X" is the floor of the benchmark named X: after
+// the figures comes a table of every X against its floor, with the goal that
+// X carries in its "goal" counter.  With repetitions, the fastest run of each
+// counts, as the one least disturbed by the rest of the machine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -14,15 +27,77 @@ const char kNullDevice[] = "NUL";
 const char kNullDevice[] = "/dev/null";
 #endif
 
+const char kFloorPrefix[] = "floor:";
+
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            const double ns =
+                run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const std::string name = run.run_name.function_name;
+            auto found = fastest_.find(name);
+            if (found == fastest_.end()) {
+                fastest_[name] = ns;
+                order_.push_back(name);
+            } else {
+                found->second = std::min(found->second, ns);
+            }
+            auto goal = run.counters.find("goal");
+            if (goal != run.counters.end()) goals_[name] = goal->second.value;
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        bool header = false;
+        for (const std::string& name : order_) {
+            auto floor = fastest_.find(kFloorPrefix + name);
+            if (floor == fastest_.end() || floor->second <= 0) continue;
+            if (!header) {
+                std::fprintf(stderr, "\n%-48s %12s %12s %8s %6s\n", "case", "time ms", "floor ms",
+                             "ratio", "goal");
+                header = true;
+            }
+            const double ratio = fastest_[name] / floor->second;
+            auto goal = goals_.find(name);
+            std::fprintf(stderr, "%-48s %12.3f %12.3f %7.1fx", name.c_str(), fastest_[name] / 1e6,
+                         floor->second / 1e6, ratio);
+            if (goal != goals_.end()) {
+                std::fprintf(stderr, " %5.0fx %s", goal->second,
+                             ratio <= goal->second ? "met" : "OVER");
+            }
+            std::fputc('\n', stderr);
+        }
+    }
+
+  private:
+    std::map<std::string, double> fastest_;
+    std::map<std::string, double> goals_;
+    std::vector<std::string> order_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Freed memory stays with the process, as the floor's does: otherwise
+    // glibc hands megabyte blocks back to the system after every pass and
+    // the figures measure page faults (tens of microseconds each on a
+    // virtual machine) instead of the code.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::fflush(stdout);
     if (std::freopen(kNullDevice, "w", stdout) == nullptr) return 1;
     // Plain text: the figures often end up in a file.
-    benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
+    RatioReporter reporter;
     reporter.SetOutputStream(&std::cerr);
     reporter.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,7 +1,7 @@
 // What the header parsers of the SAORI record (Saori_data) and of the SHIORI
-// record (shiori::s20_data) share: the complaint they print about a header
-// they do not know, and the lists that numbered headers fill ("Argument2",
-// "Reference5").
+// record (shiori::s20_data) share: how a header line is cut into its name and
+// value, the complaint they print about a header they do not know, and the
+// lists that numbered headers fill ("Argument2", "Reference5").
 //
 // A numbered list holds texts numbered from 0.  Setting a number past its end
 // grows the list with empty texts; reading a number past its end gives the
@@ -12,12 +12,19 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kit {
 
 // "未知のヘッダである。\n" (an unknown header), printed to standard output.
 extern const char unknown_header_message[];
+
+// Cuts a header line (one line token of the request, no line end in it) into
+// its name, a TOKEN_NAME token, and, when ':' follows the name directly, its
+// value, the TOKEN_LINE token after the ':'.  True when the ':' is there;
+// value is left as it was when it is not.
+bool read_header(std::string_view line, std::string& name, std::string& value);
 
 constexpr std::int32_t max_list_number = 65535;
 

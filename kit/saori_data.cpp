@@ -55,15 +55,10 @@ int Saori_data::parse_request_line(TextSource& text) {
     return result;
 }
 
-int Saori_data::parse_header(std::string line) {
-    TextSource source(std::move(line));
+int Saori_data::parse_header(std::string_view line) {
     std::string name;
-    get_token(name, source, TOKEN_NAME);
-    std::string colon;
-    take_char(colon, source);
-    if (colon == ":") {
-        std::string value;
-        get_token(value, source, TOKEN_LINE);
+    std::string value;
+    if (read_header(line, name, value)) {
         if (name == "SecurityLevel") {
             SecurityLevel = std::move(value);
             return 1;

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/tokenizer.h"
@@ -48,7 +49,7 @@ public:
     int parse_request_line(TextSource& text);
     // Stores one header line; 1 for a known header.  An unknown header, or a
     // line without ':' after its name, prints a message and is ignored.
-    int parse_header(std::string line);
+    int parse_header(std::string_view line);
     // Prints the request fields to standard output.
     int dump() const;
     // Replaces out by the answer text; 0 (with only "SAORI/" and the version

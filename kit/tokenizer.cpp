@@ -1,55 +1,227 @@
 #include "kit/tokenizer.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/platform.h"
 
 namespace kit {
 namespace {
 
-// Bytes taken by the character at the front of the source: 0, 1 or 2.  A
-// lead byte that is the last byte of the source stands alone.
-std::size_t front_char_length(const TextSource& source) {
-    if (source.empty()) return 0;
-    if (is_sjis_lead(source.byte()) && source.size() >= 2) return 2;
-    return 1;
-}
+// What a byte does to a token of a class: most bytes simply continue it.
+enum ByteRole : unsigned char {
+    ROLE_PLAIN,    // continues the token
+    ROLE_STOP,     // ends the token
+    ROLE_LEAD,     // continues the token together with the byte after it
+    ROLE_QUOTE,    // opens a quoted part
+    ROLE_BRACKET,  // opens a bracketed part
+};
 
-void append_front(std::string& out, const TextSource& source, std::size_t n) {
-    out.append(source.view().substr(0, n));
-}
+constexpr unsigned kClassCount = TOKEN_KEY + 1;
 
-bool is_blank_or_tab(unsigned char c) { return c == ' ' || c == '\t'; }
+struct RoleTable {
+    ByteRole role[kClassCount][256];
+};
 
-}  // namespace
+constexpr bool lead_byte(unsigned c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
-int is_sjis_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-int is_token_char(unsigned int c, unsigned int token_class) {
-    c &= 0xFFu;
+constexpr bool stop_byte(unsigned c, unsigned token_class) {
     const bool line_end = c == 0 || c == '\n' || c == '\r';
     switch (token_class) {
         case TOKEN_NAME:
-            return !(line_end || c == ',' || c == '&' || c == ':');
+            return line_end || c == ',' || c == '&' || c == ':';
         case TOKEN_LINE:
         case TOKEN_SPARE:
         case TOKEN_SAORI_LINE:
-            return !line_end;
+            return line_end;
         case TOKEN_WORD:
         case TOKEN_INLINE_WORD:
         case TOKEN_SAORI_WORD:
-            return !(line_end || c == ' ');
+            return line_end || c == ' ';
         case TOKEN_PATTERN:
-            return !(line_end || c == ']');
+            return line_end || c == ']';
         case TOKEN_OPERAND:
         case TOKEN_OPERATOR: {
             const bool operator_byte = line_end || c == ',' || c == '(' || c == ')' || c == '&' ||
                                        c == '|' || c == '!';
-            return token_class == TOKEN_OPERATOR ? operator_byte : !operator_byte;
+            return token_class == TOKEN_OPERATOR ? !operator_byte : operator_byte;
         }
         case TOKEN_KEY:
-            return !(line_end || c == '=');
+            return line_end || c == '=';
         default:  // TOKEN_VALUE and any other number
-            return !(line_end || c == ',');
+            return line_end || c == ',';
     }
+}
+
+constexpr RoleTable make_role_table() {
+    RoleTable table{};
+    for (unsigned token_class = 0; token_class < kClassCount; ++token_class) {
+        // An operator is a run of single bytes: a quote or a character of an
+        // operand that follows it must stay for the operand.
+        const bool operator_class = token_class == TOKEN_OPERATOR;
+        for (unsigned c = 0; c < 256; ++c) {
+            ByteRole role = stop_byte(c, token_class) ? ROLE_STOP : ROLE_PLAIN;
+            if (lead_byte(c)) {
+                role = operator_class ? ROLE_STOP : ROLE_LEAD;
+            } else if (c == '"') {
+                role = operator_class ? ROLE_STOP : ROLE_QUOTE;
+            } else if (c == '[' && token_class == TOKEN_NAME) {
+                role = ROLE_BRACKET;
+            }
+            table.role[token_class][c] = role;
+        }
+    }
+    return table;
+}
+
+constexpr RoleTable kRoles = make_role_table();
+
+unsigned char at(const char* p) { return static_cast<unsigned char>(*p); }
+
+// Bytes taken by the character at p (p before end): 2 for a lead byte with a
+// byte after it, else 1.
+std::size_t char_length(const char* p, const char* end) {
+    return lead_byte(at(p)) && end - p >= 2 ? 2 : 1;
+}
+
+bool is_blank_or_tab(unsigned char c) { return c == ' ' || c == '\t'; }
+
+// Removes LF, blank and tab bytes from the end.
+inline void trim_token_end(std::string& text) {
+    std::size_t n = text.size();
+    while (n > 0) {
+        const unsigned char c = static_cast<unsigned char>(text[n - 1]);
+        if (c != '\n' && !is_blank_or_tab(c)) break;
+        --n;
+    }
+    if (n != text.size()) text.resize(n);
+}
+
+// Appends the bytes [run, p): most runs are a few bytes, which a byte loop
+// copies faster than a call into the string's append.
+inline void append_run(std::string& out, const char* run, const char* p) {
+    if (p - run > 8) {
+        out.append(run, static_cast<std::size_t>(p - run));
+        return;
+    }
+    for (; run != p; ++run) out.push_back(*run);
+}
+
+// The readers below work on the bytes [p, end) and move p past what they take.
+
+void read_escape(std::string& out, const char*& p, const char* end) {
+    if (p == end) return;
+    const std::size_t length = char_length(p, end);
+    if (length == 2 || *p != '\\') {
+        out.append(p, length);
+        p += length;
+        return;
+    }
+    ++p;
+    if (p != end && (*p == 'n' || *p == 'r')) {
+        out.push_back(*p == 'n' ? '\n' : '\r');
+        ++p;
+    } else {
+        out.push_back('\\');
+    }
+}
+
+// Moves p over single bytes that are not a or b and over whole double-byte
+// characters; stops at a, b or end.
+const char* skip_to_either(const char* p, const char* end, char a, char b) {
+    while (p != end) {
+        if (lead_byte(at(p))) {
+            p += char_length(p, end);
+        } else if (*p == a || *p == b) {
+            break;
+        } else {
+            ++p;
+        }
+    }
+    return p;
+}
+
+void read_quoted(std::string& out, const char*& p, const char* end) {
+    for (;;) {
+        const char* run = p;
+        p = skip_to_either(p, end, '"', '\\');
+        append_run(out, run, p);
+        if (p == end) return;
+        if (*p++ == '"') return;
+        read_escape(out, p, end);
+    }
+}
+
+void read_bracketed(std::string& out, const char*& p, const char* end) {
+    for (;;) {
+        const char* run = p;
+        while (p != end) {
+            if (lead_byte(at(p))) {
+                p += char_length(p, end);
+            } else if (*p == '\\' || *p == '[' || *p == ']') {
+                break;
+            } else {
+                ++p;
+            }
+        }
+        append_run(out, run, p);
+        if (p == end) return;
+        const char c = *p++;
+        if (c == ']') {
+            out.push_back(']');
+            return;
+        }
+        if (c == '\\') read_escape(out, p, end);
+    }
+}
+
+// Moves p over the bytes that simply continue a token (roles plain and lead).
+const char* skip_plain(const char* p, const char* end, const ByteRole* role) {
+    while (p != end) {
+        const ByteRole r = role[at(p)];
+        if (r == ROLE_PLAIN) {
+            ++p;
+        } else if (r == ROLE_LEAD) {
+            p += end - p >= 2 ? 2 : 1;
+        } else {
+            break;
+        }
+    }
+    return p;
+}
+
+std::size_t read_token_at(std::string& out, const char* const begin, const char* const end,
+                          int token_class) {
+    const unsigned index = static_cast<unsigned>(token_class);
+    const ByteRole* role = kRoles.role[index < kClassCount ? index : unsigned{TOKEN_VALUE}];
+    const char* p = begin;
+    while (p != end && is_blank_or_tab(at(p))) ++p;
+    out.clear();
+    while (p != end) {
+        const char* run = p;
+        p = skip_plain(p, end, role);
+        append_run(out, run, p);
+        if (p == end) break;
+        const ByteRole r = role[at(p)];
+        if (r == ROLE_QUOTE) {
+            read_quoted(out, ++p, end);
+        } else if (r == ROLE_BRACKET) {
+            out.push_back('[');
+            read_bracketed(out, p, end);
+        } else {
+            break;
+        }
+    }
+    trim_token_end(out);
+    return static_cast<std::size_t>(p - begin);
+}
+
+}  // namespace
+
+int is_sjis_lead(unsigned char c) { return lead_byte(c); }
+
+int is_token_char(unsigned int c, unsigned int token_class) {
+    return !stop_byte(c & 0xFFu, token_class);
 }
 
 bool read_line(std::string& out, std::FILE* file) {
@@ -73,112 +245,68 @@ void trim_left(TextSource& source) {
     while (!source.empty() && is_blank_or_tab(source.byte())) source.skip(1);
 }
 
-void trim_right(std::string& text) {
-    std::size_t n = text.size();
-    while (n > 0) {
-        unsigned char c = static_cast<unsigned char>(text[n - 1]);
-        if (c != '\n' && !is_blank_or_tab(c)) break;
-        --n;
+void trim_right(std::string& text) { trim_token_end(text); }
+
+std::size_t find_line_end(std::string_view text) {
+    // Two memchr calls over a window that doubles: a text of CR-ended lines
+    // is not searched to its end for an LF at every line.
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    std::size_t window = 64;
+    for (const char* from = begin; from != end; window *= 2) {
+        const std::size_t n = std::min(window, static_cast<std::size_t>(end - from));
+        const char* lf = static_cast<const char*>(std::memchr(from, '\n', n));
+        const std::size_t before_lf = lf != nullptr ? static_cast<std::size_t>(lf - from) : n;
+        const char* cr = static_cast<const char*>(std::memchr(from, '\r', before_lf));
+        if (cr != nullptr) return static_cast<std::size_t>(cr - begin);
+        if (lf != nullptr) return static_cast<std::size_t>(lf - begin);
+        from += n;
     }
-    text.resize(n);
+    return text.size();
+}
+
+std::size_t read_token(std::string& out, std::string_view text, int token_class) {
+    return read_token_at(out, text.data(), text.data() + text.size(), token_class);
 }
 
 int get_token(std::string& out, TextSource& source, int token_class) {
-    trim_left(source);
-    out.clear();
-    const bool operator_class = token_class == TOKEN_OPERATOR;
-    while (!source.empty()) {
-        unsigned char c = source.byte();
-        if (is_sjis_lead(c)) {
-            // An operator is a run of single bytes; a character of an operand
-            // that follows it must stay for the operand.
-            if (operator_class) break;
-            std::size_t length = front_char_length(source);
-            append_front(out, source, length);
-            source.skip(length);
-        } else if (c == '"') {
-            if (operator_class) break;
-            source.skip(1);
-            get_quoted(out, source);
-        } else if (token_class == TOKEN_NAME && c == '[') {
-            out.push_back('[');
-            get_bracketed(out, source);
-        } else if (is_token_char(c, static_cast<unsigned int>(token_class))) {
-            out.push_back(static_cast<char>(c));
-            source.skip(1);
-        } else {
-            break;
-        }
-    }
-    trim_right(out);
+    source.skip(read_token(out, source.view(), token_class));
     return out.empty() ? 0 : 1;
 }
 
 int get_line_token(std::string& out, TextSource& source) {
     // CR and LF never occur as the second byte of a double-byte character,
     // so the first of them ends the line.
-    std::string_view rest = source.view();
-    std::size_t end = rest.find_first_of("\r\n");
-    if (end == std::string_view::npos) end = rest.size();
-    TextSource line{std::string(rest.substr(0, end))};
-    source.skip(end);
-    int result = get_token(out, line, TOKEN_LINE);
-    if (!source.empty() && (source.byte() == '\r' || source.byte() == '\n')) source.skip(1);
-    return result;
+    const std::string_view rest = source.view();
+    const std::size_t end = find_line_end(rest);
+    // Quotes and escapes only shrink a line: one allocation holds any token of it.
+    out.reserve(end);
+    read_token(out, rest.substr(0, end), TOKEN_LINE);
+    source.skip(end < rest.size() ? end + 1 : end);
+    return out.empty() ? 0 : 1;
 }
 
 int get_quoted(std::string& out, TextSource& source) {
-    while (!source.empty()) {
-        unsigned char c = source.byte();
-        std::size_t length = front_char_length(source);
-        if (length == 1 && c == '\\') {
-            source.skip(1);
-            get_escape(out, source);
-        } else if (length == 1 && c == '"') {
-            source.skip(1);
-            break;
-        } else {
-            append_front(out, source, length);
-            source.skip(length);
-        }
-    }
+    const std::string_view rest = source.view();
+    const char* p = rest.data();
+    read_quoted(out, p, rest.data() + rest.size());
+    source.skip(static_cast<std::size_t>(p - rest.data()));
     return 1;
 }
 
 int get_bracketed(std::string& out, TextSource& source) {
-    while (!source.empty()) {
-        unsigned char c = source.byte();
-        std::size_t length = front_char_length(source);
-        if (length == 1 && c == '\\') {
-            source.skip(1);
-            get_escape(out, source);
-        } else if (length == 1 && c == '[') {
-            source.skip(1);
-        } else {
-            append_front(out, source, length);
-            source.skip(length);
-            if (length == 1 && c == ']') break;
-        }
-    }
+    const std::string_view rest = source.view();
+    const char* p = rest.data();
+    read_bracketed(out, p, rest.data() + rest.size());
+    source.skip(static_cast<std::size_t>(p - rest.data()));
     return 1;
 }
 
 int get_escape(std::string& out, TextSource& source) {
-    std::string c;
-    if (take_char(c, source) == 0) return 1;
-    if (c != "\\") {
-        out += c;
-        return 1;
-    }
-    if (!source.empty() && source.byte() == 'n') {
-        source.skip(1);
-        out.push_back('\n');
-    } else if (!source.empty() && source.byte() == 'r') {
-        source.skip(1);
-        out.push_back('\r');
-    } else {
-        out.push_back('\\');
-    }
+    const std::string_view rest = source.view();
+    const char* p = rest.data();
+    read_escape(out, p, rest.data() + rest.size());
+    source.skip(static_cast<std::size_t>(p - rest.data()));
     return 1;
 }
 
@@ -191,8 +319,8 @@ int take_char(std::string& out, TextSource& source) {
 int peek_char(std::string& out, const TextSource& source) {
     out.clear();
     if (source.empty()) return 0;
-    std::size_t length = front_char_length(source);
-    append_front(out, source, length);
+    const std::string_view rest = source.view();
+    out.append(rest.data(), char_length(rest.data(), rest.data() + rest.size()));
     return is_sjis_lead(source.byte()) ? 2 : 1;
 }
 

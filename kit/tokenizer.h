@@ -104,6 +104,11 @@ void trim_right(std::string& text);
 // any place in the token, '[' opens a bracketed part with TOKEN_NAME, and
 // the token is trimmed at its end.  1 when the token is not empty, else 0.
 int get_token(std::string& out, TextSource& source, int token_class);
+// get_token over the front of a text the caller keeps: reads the token into
+// out and returns how many bytes it took (the blanks before it included).
+std::size_t read_token(std::string& out, std::string_view text, int token_class);
+// The offset of the first CR or LF of the text; its size when it has none.
+std::size_t find_line_end(std::string_view text);
 // The rest of the current line as a TOKEN_LINE token.  The line is cut at its
 // first CR or LF before the token is read, so an open quote never reaches
 // into the next line; exactly one CR or LF after the line is removed.  A NUL

@@ -22,4 +22,9 @@ cmake --build --preset bench -j "$jobs"
 
 # After the native build: the Windows end-to-end test compares with it.
 scripts/windows-tests.sh
+
+# Every fuzz target for a short while (a finding fails the run and names its
+# reproducer); the suites above have already replayed the recorded inputs.
+echo "=== fuzzing"
+FUZZ_PARALLEL=2 scripts/fuzz.sh 20
 echo "all tests passed"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/platform.h"
 #include "testing/test_support.h"
 
@@ -206,6 +208,150 @@ TEST(EscapeText, ReadsBackThroughAQuotedToken) {
     std::string out;
     kit::get_token(out, source, kit::TOKEN_LINE);
     EXPECT_EQ(out, "a\nb");
+}
+
+// A tokenizer written the plain way, one byte at a time from the rules in
+// tokenizer.h, to compare the real one against over random texts.
+namespace reference {
+
+struct Source {
+    std::string text;
+    std::size_t pos = 0;
+    bool empty() const { return pos >= text.size(); }
+    unsigned char front() const { return static_cast<unsigned char>(text[pos]); }
+    // 2 for a lead byte with a byte after it, else 1.
+    std::size_t char_length() const {
+        return kit::is_sjis_lead(front()) && text.size() - pos >= 2 ? 2 : 1;
+    }
+    void take(std::string& out, std::size_t n) {
+        out.append(text, pos, n);
+        pos += n;
+    }
+};
+
+void escape(std::string& out, Source& s) {
+    if (s.empty()) return;
+    if (s.char_length() == 2 || s.front() != '\\') return s.take(out, s.char_length());
+    ++s.pos;
+    if (!s.empty() && s.front() == 'n') {
+        out += '\n';
+        ++s.pos;
+    } else if (!s.empty() && s.front() == 'r') {
+        out += '\r';
+        ++s.pos;
+    } else {
+        out += '\\';
+    }
+}
+
+void quoted(std::string& out, Source& s) {
+    while (!s.empty()) {
+        const std::size_t n = s.char_length();
+        const unsigned char c = s.front();
+        if (n == 1 && c == '"') {
+            ++s.pos;
+            return;
+        }
+        if (n == 1 && c == '\\') {
+            ++s.pos;
+            escape(out, s);
+        } else {
+            s.take(out, n);
+        }
+    }
+}
+
+void bracketed(std::string& out, Source& s) {
+    while (!s.empty()) {
+        const std::size_t n = s.char_length();
+        const unsigned char c = s.front();
+        if (n == 1 && c == '[') {
+            ++s.pos;
+        } else if (n == 1 && c == '\\') {
+            ++s.pos;
+            escape(out, s);
+        } else {
+            s.take(out, n);
+            if (n == 1 && c == ']') return;
+        }
+    }
+}
+
+int token(std::string& out, Source& s, int token_class) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) ++s.pos;
+    out.clear();
+    const bool operator_class = token_class == kit::TOKEN_OPERATOR;
+    while (!s.empty()) {
+        const unsigned char c = s.front();
+        if (kit::is_sjis_lead(c) || c == '"') {
+            if (operator_class) break;
+            if (c == '"') {
+                ++s.pos;
+                quoted(out, s);
+            } else {
+                s.take(out, s.char_length());
+            }
+        } else if (token_class == kit::TOKEN_NAME && c == '[') {
+            out += '[';
+            bracketed(out, s);
+        } else if (kit::is_token_char(c, static_cast<unsigned>(token_class))) {
+            s.take(out, 1);
+        } else {
+            break;
+        }
+    }
+    while (!out.empty() && (out.back() == ' ' || out.back() == '\t' || out.back() == '\n')) {
+        out.pop_back();
+    }
+    return out.empty() ? 0 : 1;
+}
+
+int line_token(std::string& out, Source& s) {
+    std::size_t end = s.pos;
+    while (end < s.text.size() && s.text[end] != '\r' && s.text[end] != '\n') ++end;
+    Source line{s.text.substr(s.pos, end - s.pos)};
+    s.pos = end < s.text.size() ? end + 1 : end;
+    return token(out, line, kit::TOKEN_LINE);
+}
+
+}  // namespace reference
+
+// Texts made of the bytes that matter: stop bytes of every class, blanks,
+// quotes, backslashes, brackets, lead bytes, half-width katakana, letters.
+std::string random_text(std::mt19937& random) {
+    static const char kBytes[] = "\0\r\n\t ,&:()|!=[]\"\\nrab\x81\x95\x9f\xe0\xfc\x80\xa0\xdf\xfd";
+    std::uniform_int_distribution<std::size_t> length(0, 40);
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kBytes - 2);
+    std::string text(length(random), ' ');
+    for (char& c : text) c = kBytes[pick(random)];
+    return text;
+}
+
+TEST(TokenizerAgainstReference, RandomTextsGiveTheSameTokensAndRests) {
+    std::mt19937 random(20240517);
+    for (int round = 0; round < 20000; ++round) {
+        const std::string text = random_text(random);
+        const int token_class = round % (kit::TOKEN_KEY + 2);  // one past the last: as VALUE
+        std::string expected;
+        std::string out;
+        reference::Source ref{text};
+        TextSource source(text);
+        const int expected_result = reference::token(expected, ref, token_class);
+        ASSERT_EQ(kit::get_token(out, source, token_class), expected_result)
+            << "class " << token_class << " text " << testing::PrintToString(text);
+        ASSERT_EQ(out, expected) << "class " << token_class << " text " << testing::PrintToString(text);
+        ASSERT_EQ(source.rest(), ref.text.substr(ref.pos))
+            << "class " << token_class << " text " << testing::PrintToString(text);
+
+        reference::Source ref_lines{text};
+        TextSource lines(text);
+        while (!ref_lines.empty()) {
+            ASSERT_EQ(kit::get_line_token(out, lines), reference::line_token(expected, ref_lines));
+            ASSERT_EQ(out, expected) << "text " << testing::PrintToString(text);
+            ASSERT_EQ(lines.rest(), ref_lines.text.substr(ref_lines.pos));
+        }
+        ASSERT_TRUE(lines.empty());
+    }
 }
 
 class ReadLine : public testing::Test {
