@@ -12,7 +12,7 @@
 
 #include "kit/saori_data.h"
 #include "kit/tokenizer.h"
-#include "shiori/s20_data.h"
+#include "shiori/data/s20_data.h"
 
 namespace {
 
