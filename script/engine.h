@@ -14,8 +14,9 @@
 // The engine also sets up the script log, "script_log2.txt", from the
 // configuration keys "script_logmode", "script_loglv" and "script_log".
 //
-// Nothing clears the engine's parts between loads, so symbols, code and
-// labels accumulate for the engine's life.
+// An engine serves one load of a ghost: it is built with the ghost's state
+// and compiles once.  Compiling again on the same engine would add to the
+// symbols, code and labels already there.
 #ifndef VETREL_SCRIPT_ENGINE_H
 #define VETREL_SCRIPT_ENGINE_H
 
