@@ -126,7 +126,7 @@ void Engine::vetrel_script_end() {
 void set_system_request(Symbol& symbols, const shiori::s20_data& request) {
     symbols.set_symbol_str(symbols.add_symbol(kRequestEvent, TYPE_CHAR), request.get_event());
     symbols.set_symbol_str(symbols.add_symbol(kUserEvent, TYPE_CHAR), "");
-    for (unsigned i = 0; i < request.reference_count(); ++i) {
+    for (unsigned i = 0; i < request.reference_count() && i < kSystemReferences; ++i) {
         const std::string number = std::to_string(i);
         symbols.set_symbol_str(symbols.add_symbol(kRequestReference + number, TYPE_CHAR),
                                request.get_reference(i));

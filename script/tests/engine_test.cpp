@@ -158,6 +158,17 @@ TEST_F(Engine, CopyThatCannotBeWrittenIsReported) {
     EXPECT_EQ(log.find("#== Script Dump Code ==#"), std::string::npos);
 }
 
+// The System symbols stop at reference 255; the dictionary still reads the
+// request's references beyond.
+TEST_F(Engine, DictionaryReadsReferencesThatHaveNoSymbols) {
+    testsupport::write_file(ghost_.file("words.txt"),
+                            "vetrel event OnFar : ${System.Request.Reference300}\n");
+    load("dict : words.txt\n", "");
+    EXPECT_EQ(send(shiori3("OnFar", "Reference300: far\r\n")), answer_200("far"));
+    EXPECT_NE(printed.find("\nSystem.Request.Reference255:\t"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("System.Request.Reference256"), std::string::npos) << printed;
+}
+
 TEST_F(Engine, ConfigurationValueChoosesTheEvent) {
     load("next : version\n", "strcpy(System.UserEvent, get_initfiledata(\"next\"));\n");
     EXPECT_EQ(send(shiori3("OnTest")), answer_200("2.00.b4"));
