@@ -107,11 +107,16 @@ int Engine::vetrel_script_execute(shiori::s20_data& request) {
     if (request.get_event() == "OnUpdateReady") saori_table.unload_all();
     script_log.write("#== vetrel_script_execute start. ==#\n", 1);
     set_system_request(symbol_table, request);
+    const std::int32_t made_by_the_run = symbol_table.symbol_count();
     script_log.write_request_dump("script inputdata", request, 1);
     const int result = script_machine.exec_code();
     symbol_view(symbol_table, script_log);
     system_entry_output(symbol_table, request, script_log);
     symbol_table.clear_system_symbols();
+    // The texts that commands made for this run (itoa, get_initfiledata)
+    // end with it; kept, every distinct value ever computed would stay and
+    // be listed by every later run.
+    symbol_table.drop_constants_from(made_by_the_run);
     script_log.write_request_dump("script outputdata", request, 1);
     script_log.write("#== vetrel_script_execute end. ==#\n\n", 1);
     return result;

@@ -158,6 +158,29 @@ TEST_F(Engine, CopyThatCannotBeWrittenIsReported) {
     EXPECT_EQ(log.find("#== Script Dump Code ==#"), std::string::npos);
 }
 
+// The text itoa makes is a symbol of its run only: each run lists its own,
+// and the table stays as large as it was.
+TEST_F(Engine, ValuesARunMadeAreGoneFromTheNextRun) {
+    load("", "int n;\nchar s;\nn = n + 1;\nstrcpy(s, itoa(n + 100));\n");
+    send(shiori3("OnTest"));
+    const std::string second = printed;
+    send(shiori3("OnTest"));
+    EXPECT_NE(second.find("\n102:\t"), std::string::npos) << second;
+    EXPECT_NE(printed.find("\n103:\t"), std::string::npos) << printed;
+    for (const char* gone : {"\n101:\t", "\n102:\t"}) {
+        EXPECT_EQ(printed.find(gone), std::string::npos) << gone << printed;
+    }
+    const auto symbols = [](const std::string& text) {
+        std::size_t count = 0;
+        for (std::size_t at = text.find("symbol_lo : "); at != std::string::npos;
+             at = text.find("symbol_lo : ", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(symbols(printed), symbols(second));
+}
+
 // The System symbols stop at reference 255; the dictionary still reads the
 // request's references beyond.
 TEST_F(Engine, DictionaryReadsReferencesThatHaveNoSymbols) {
