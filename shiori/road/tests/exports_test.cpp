@@ -151,6 +151,18 @@ INSTANTIATE_TEST_SUITE_P(
                  kVersion30, ""}),
     [](const testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.label); });
 
+// Mended: a reference is expanded like dictionary text, so a request could
+// have the answer carry a header line of its choosing.
+TEST_F(Vetrel, LineEndsFromAReferenceForgeNoHeaderLine) {
+    testsupport::write_file(ghost_.file("words.txt"),
+                            "vetrel event OnEcho : [${System.Request.Reference0}]\n");
+    load("dict : words.txt\n");
+    EXPECT_EQ(send("GET SHIORI/3.0\r\nID: OnEcho\r\nReference0: $(chr 13)$(chr 10)X-Injected: 1\r\n"
+                   "\r\n"),
+              "SHIORI/3.0 200 OK\r\nValue: [X-Injected: 1]\r\nCharset: Shift_JIS\r\n\r\n");
+    unload();
+}
+
 TEST_F(Vetrel, UnderscoreExportsAreTheSameEntries) {
     host::LibraryClient underscored;
     ASSERT_TRUE(underscored.open_underscored(VETREL_LIBRARY)) << underscored.why();
