@@ -1,5 +1,6 @@
 #include "script/script_runner.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "kit/each_line.h"
@@ -157,26 +158,53 @@ void system_entry_output(const Symbol& symbols, shiori::s20_data& request, shior
     }
 }
 
+// Every run lists every symbol, so the listing is built by appending in
+// place, without a temporary string per item.
 void symbol_view(const Symbol& symbols, shiori::logcode& log) {
     log.write(" -- symbol_view --\n", 2);
     std::string listing = "symbol:\tnum:\tsymboltype:\tint_value:\tchar_string:\t\n";
+    const std::size_t line_guess = 64 * static_cast<std::size_t>(symbols.symbol_count());
+    listing.reserve(listing.size() + line_guess);
+    const auto number = [](std::string& out, std::int64_t value) {
+        char digits[24];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    };
     for (const auto& [name, n] : symbols.by_name()) {
         const Symbol::symbol_value& value = symbols.record(n);
-        listing += name + ":\t" + std::to_string(n) + ":\t" + std::to_string(value.type) + ":\t" +
-                   std::to_string(value.val) + ":\t" + value.str;
-        for (const std::string& element : value.strdim) listing += "|\t" + element;
+        listing += name;
+        listing += ":\t";
+        number(listing, n);
+        listing += ":\t";
+        number(listing, value.type);
+        listing += ":\t";
+        number(listing, value.val);
+        listing += ":\t";
+        listing += value.str;
+        for (const std::string& element : value.strdim) {
+            listing += "|\t";
+            listing += element;
+        }
         listing += ":\n";
     }
     print(listing);
-    log.write(listing, 2);
+    log.write(std::move(listing), 2);
     std::string numbers = "\n";
+    numbers.reserve(line_guess);
     for (std::int32_t n = 0; n < symbols.symbol_count(); ++n) {
-        numbers += "symbol_lo : " + std::to_string(n) + ":" + symbols.get_symbol_name(n) + "\n";
+        numbers += "symbol_lo : ";
+        number(numbers, n);
+        numbers += ':';
+        numbers += symbols.name_of(n);
+        numbers += '\n';
     }
     numbers += "\n";
     const std::vector<std::int32_t>& system = symbols.system_list();
     for (std::size_t i = 0; i < system.size(); ++i) {
-        numbers += "System : " + std::to_string(i) + ":" + std::to_string(system[i]) + "\n";
+        numbers += "System : ";
+        number(numbers, static_cast<std::int64_t>(i));
+        numbers += ':';
+        number(numbers, system[i]);
+        numbers += '\n';
     }
     print(numbers);
 }

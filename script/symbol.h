@@ -99,6 +99,8 @@ public:
     const std::vector<std::int32_t>& system_list() const { return system_list_; }
     // The whole record of symbol n; n must be valid.
     const symbol_value& record(std::int32_t n) const { return at(n).value; }
+    // The name of symbol n, without a copy; n must be valid.
+    const std::string& name_of(std::int32_t n) const { return at(n).name; }
 
 private:
     struct Entry {
