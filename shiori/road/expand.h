@@ -74,9 +74,10 @@ constexpr unsigned kMaxInlineNesting = 8;
 constexpr std::uint32_t kExpansionSteps = 100000;
 constexpr std::uint64_t kExpansionBytes = std::uint64_t{16} << 20;
 // The inline events one request of the host may dispatch.  Each runs the
-// script, whose cost grows with the ghost's symbols, so the steps alone
-// would let one request run it for seconds.
-constexpr std::uint32_t kInlineEvents = 1000;
+// script, which lists every symbol, up to about 600 of them when requests
+// carry 256 references, so the steps alone would let one request run it for
+// seconds; at this bound it stays near 50 ms.
+constexpr std::uint32_t kInlineEvents = 500;
 // What the warnings of one request may write to the SHIORI log: a warning
 // about a missing entry copies the rest of the text, so their sum grows with
 // the square of a sentence's length.
