@@ -10,19 +10,21 @@
 namespace {
 
 // The sample ghost's script and dictionary, without its logs and plug-in.
-const char kSampleConfig[] =
+const char kQuietSampleConfig[] =
     "dict : dic\\talk.txt\nrandomseed : 1024\nscript : ghost.vtl\ngreeting_time : evening\n";
 
 const char kOneReference[] =
     "GET SHIORI/3.0\r\nSender: bench\r\nID: OnGreet\r\nReference0: morning\r\n\r\n";
 const char kReference65535[] = "GET SHIORI/3.0\r\nID: OnGreet\r\nReference65535: x\r\n\r\n";
 
-// A one-reference request to the sample ghost; with argument 1, after one
-// request that named Reference65535.  The two figures should stay close.
+// A one-reference request to the sample ghost; with a first argument of 1,
+// after one request that named Reference65535.  The second argument is 0
+// for the ghost without its logs, 1 for its configuration as it comes (both
+// logs on, written at every message).
 void BM_OneReferenceRequest(benchmark::State& state) {
     GhostFolder ghost("vetrel-bench-reference");
     ghost.copy_from(VETREL_SAMPLE_GHOST);
-    ghost.write("vetrel.ini", kSampleConfig);
+    if (state.range(1) == 0) ghost.write("vetrel.ini", kQuietSampleConfig);
     host::LibraryClient library;
     if (!load_ghost(state, library, ghost)) return;
     std::string answer;
@@ -34,7 +36,7 @@ void BM_OneReferenceRequest(benchmark::State& state) {
     if (answer.compare(0, 17, "SHIORI/3.0 200 OK") != 0) state.SkipWithError("no sentence");
     library.unload();
 }
-BENCHMARK(BM_OneReferenceRequest)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneReferenceRequest)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 std::string words(int count) {
     std::string text;
@@ -44,7 +46,7 @@ std::string words(int count) {
 
 struct Flood {
     const char* label;
-    const char* dictionary;
+    std::string dictionary;
     std::string reference0;
 };
 
@@ -66,6 +68,17 @@ const Flood kFloods[] = {
      "vetrel event OnX : x$(vetrel_event OnX)$(vetrel_event OnX)\n"
      "vetrel event OnTest : ${System.Request.Reference0}$(vetrel_event OnX)\n",
      "hello"},
+    // The most System symbols a request can make, then inline events side
+    // by side.
+    {"events_after_255_words",
+     "vetrel event OnTest : ${System.Request.Reference0}" +
+         [] {
+             std::string text;
+             for (int i = 0; i < 2000; ++i) text += "$(vetrel_event OnY)";
+             return text;
+         }() +
+         "\nvetrel event OnY : y\n",
+     "$(vetrel_event OnX" + words(255) + ")"},
     // One line of 50,000 inline events, side by side.
     {"wide_sentence", "vetrel event OnTest : ${System.Request.Reference0}\n",
      [] {
@@ -96,6 +109,8 @@ void BM_InlineEventFlood(benchmark::State& state) {
     }
     library.unload();
 }
-BENCHMARK(BM_InlineEventFlood)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InlineEventFlood)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
