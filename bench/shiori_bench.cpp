@@ -4,39 +4,11 @@
 // is not being debugged.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "host/library_client.h"
+#include "bench/bench_ghost.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// A ghost folder of its own, removed with everything in it at the end.
-class GhostFolder {
-  public:
-    explicit GhostFolder(const std::string& name)
-        : path_(fs::temp_directory_path() /
-                (name + "-" +
-                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))) {
-        fs::create_directories(path_);
-    }
-    ~GhostFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    void write(const std::string& file, const std::string& text) const {
-        std::ofstream(path_ / file, std::ios::binary) << text;
-    }
-    // With its separator, as a host passes it.
-    std::string path() const { return (path_ / "").string(); }
-
-  private:
-    fs::path path_;
-};
 
 // 100,000 words: 5,000 plain entries of 10 words, and 50,000 event answers
 // spread over 1,000 events, each with a condition and a reference.
@@ -91,11 +63,7 @@ void BM_Shiori3RequestsFrom100ConditionalSentences(benchmark::State& state) {
     ghost.write("vetrel.ini", "dict : words.txt\nrandomseed : 7\n");
     ghost.write("words.txt", words);
     host::LibraryClient library;
-    if (!library.open(VETREL_LIBRARY)) {
-        state.SkipWithError(library.why().c_str());
-        return;
-    }
-    library.load(ghost.path());
+    if (!load_ghost(state, library, ghost)) return;
     const std::string request =
         "GET SHIORI/3.0\r\nSender: bench\r\nID: OnTalk\r\nReference0: r3\r\nReference1: loud\r\n"
         "Charset: Shift_JIS\r\n\r\n";

@@ -15,6 +15,15 @@ bool read_header(std::string_view line, std::string& name, std::string& value) {
     return true;
 }
 
+void append_header_value(std::string& out, std::string_view value) {
+    for (std::size_t end = value.find_first_of("\r\n"); end != std::string_view::npos;
+         end = value.find_first_of("\r\n")) {
+        out.append(value.substr(0, end));
+        value.remove_prefix(end + 1);
+    }
+    out.append(value);
+}
+
 void set_numbered(std::vector<std::string>& list, std::string text, std::int32_t n) {
     if (n < 0 || n > max_list_number) return;
     const std::size_t index = static_cast<std::size_t>(n);

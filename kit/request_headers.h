@@ -26,6 +26,11 @@ extern const char unknown_header_message[];
 // value is left as it was when it is not.
 bool read_header(std::string_view line, std::string& name, std::string& value);
 
+// Appends a header's value to a protocol text being written, leaving out its
+// CR and LF bytes: the value may come from outside, and a line end in it
+// would start a header line of the sender's choosing.
+void append_header_value(std::string& out, std::string_view value);
+
 constexpr std::int32_t max_list_number = 65535;
 
 // Sets list[n] to text, growing the list with empty texts up to n; stores

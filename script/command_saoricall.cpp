@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/number.h"
+#include "kit/request_headers.h"
 #include "kit/tokenizer.h"
 #include "script/commands.h"
 #include "script/machine.h"
@@ -45,14 +46,16 @@ class SaoriArray {
     void set(std::int32_t i, const std::string& text) {
         m_.symbols.set_symbol_strdim(array_, i, text);
     }
-    // The request: one Argument header per element sent, each element
-    // emptied once it is taken.
+    // The request: one Argument header per element sent, without the CR and
+    // LF bytes of the element, each element emptied once it is taken.
     std::string take_request() {
         std::string request = "EXECUTE SAORI/1.0\r\n";
         for (std::int32_t i = 0; i < count_; ++i) {
             std::string element = get(i);
             m_.log.write(element + "\n", 10);
-            request += "Argument" + std::to_string(i) + ": " + element + "\r\n";
+            request += "Argument" + std::to_string(i) + ": ";
+            kit::append_header_value(request, element);
+            request += "\r\n";
             set(i, "");
         }
         return request + "Sender: vetrel\r\nCharset: Shift_JIS\r\n\r\n";

@@ -6,16 +6,19 @@
 // "script_tmp.vtl" in the ghost directory, compiled from that copy, and the
 // copy is deleted; then the SAORI table is built.  The request dispatcher
 // runs the compiled code for every request it takes (vetrel_script_execute):
-// the request's event and references go into the script as System symbols,
-// and when the script sets "System.UserEvent" the request leaves with that
-// event and the "System.UserReference" symbols as its references.  At
-// unload the engine ends (vetrel_script_end).
+// the request's event and references (those below kSystemReferences) go
+// into the script as System symbols, and when the script sets
+// "System.UserEvent" the request leaves with that event and the
+// "System.UserReference" symbols as its references.  The texts that the
+// run's commands make (itoa, get_initfiledata) are symbols of that run only.
+// At unload the engine ends (vetrel_script_end).
 //
 // The engine also sets up the script log, "script_log2.txt", from the
 // configuration keys "script_logmode", "script_loglv" and "script_log".
 //
-// Nothing clears the engine's parts between loads, so symbols, code and
-// labels accumulate for the engine's life.
+// An engine serves one load of a ghost: it is built with the ghost's state
+// and compiles once.  Compiling again on the same engine would add to the
+// symbols, code and labels already there.
 #ifndef VETREL_SCRIPT_ENGINE_H
 #define VETREL_SCRIPT_ENGINE_H
 

@@ -20,8 +20,8 @@
 // it exports load, unload and request, and its load returned 1; a library
 // that lacks an export is closed again and counts as not loaded.
 //
-// One Saori_call lives as long as the library.  Its destructor releases no
-// plug-in: the engine's end does, through unload_all.
+// One Saori_call lives as long as the ghost it serves.  Its destructor
+// releases no plug-in: the engine's end does, through unload_all.
 #ifndef VETREL_SCRIPT_SAORI_CALL_H
 #define VETREL_SCRIPT_SAORI_CALL_H
 

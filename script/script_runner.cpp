@@ -1,5 +1,6 @@
 #include "script/script_runner.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "kit/each_line.h"
@@ -109,11 +110,16 @@ int Engine::vetrel_script_execute(shiori::s20_data& request) {
     if (request.get_event() == "OnUpdateReady") saori_table.unload_all();
     script_log.write("#== vetrel_script_execute start. ==#\n", 1);
     set_system_request(symbol_table, request);
+    const std::int32_t made_by_the_run = symbol_table.symbol_count();
     script_log.write_request_dump("script inputdata", request, 1);
     const int result = script_machine.exec_code();
     symbol_view(symbol_table, script_log);
     system_entry_output(symbol_table, request, script_log);
     symbol_table.clear_system_symbols();
+    // The texts that commands made for this run (itoa, get_initfiledata)
+    // end with it; kept, every distinct value ever computed would stay and
+    // be listed by every later run.
+    symbol_table.drop_constants_from(made_by_the_run);
     script_log.write_request_dump("script outputdata", request, 1);
     script_log.write("#== vetrel_script_execute end. ==#\n\n", 1);
     return result;
@@ -128,7 +134,7 @@ void Engine::vetrel_script_end() {
 void set_system_request(Symbol& symbols, const shiori::s20_data& request) {
     symbols.set_symbol_str(symbols.add_symbol(kRequestEvent, TYPE_CHAR), request.get_event());
     symbols.set_symbol_str(symbols.add_symbol(kUserEvent, TYPE_CHAR), "");
-    for (unsigned i = 0; i < request.reference_count(); ++i) {
+    for (unsigned i = 0; i < request.reference_count() && i < kSystemReferences; ++i) {
         const std::string number = std::to_string(i);
         symbols.set_symbol_str(symbols.add_symbol(kRequestReference + number, TYPE_CHAR),
                                request.get_reference(i));
@@ -154,26 +160,53 @@ void system_entry_output(const Symbol& symbols, shiori::s20_data& request, shior
     }
 }
 
+// Every run lists every symbol, so the listing is built by appending in
+// place, without a temporary string per item.
 void symbol_view(const Symbol& symbols, shiori::logcode& log) {
     log.write(" -- symbol_view --\n", 2);
     std::string listing = "symbol:\tnum:\tsymboltype:\tint_value:\tchar_string:\t\n";
+    const std::size_t line_guess = 64 * static_cast<std::size_t>(symbols.symbol_count());
+    listing.reserve(listing.size() + line_guess);
+    const auto number = [](std::string& out, std::int64_t value) {
+        char digits[24];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    };
     for (const auto& [name, n] : symbols.by_name()) {
         const Symbol::symbol_value& value = symbols.record(n);
-        listing += name + ":\t" + std::to_string(n) + ":\t" + std::to_string(value.type) + ":\t" +
-                   std::to_string(value.val) + ":\t" + value.str;
-        for (const std::string& element : value.strdim) listing += "|\t" + element;
+        listing += name;
+        listing += ":\t";
+        number(listing, n);
+        listing += ":\t";
+        number(listing, value.type);
+        listing += ":\t";
+        number(listing, value.val);
+        listing += ":\t";
+        listing += value.str;
+        for (const std::string& element : value.strdim) {
+            listing += "|\t";
+            listing += element;
+        }
         listing += ":\n";
     }
     print(listing);
-    log.write(listing, 2);
+    log.write(std::move(listing), 2);
     std::string numbers = "\n";
+    numbers.reserve(line_guess);
     for (std::int32_t n = 0; n < symbols.symbol_count(); ++n) {
-        numbers += "symbol_lo : " + std::to_string(n) + ":" + symbols.get_symbol_name(n) + "\n";
+        numbers += "symbol_lo : ";
+        number(numbers, n);
+        numbers += ':';
+        numbers += symbols.name_of(n);
+        numbers += '\n';
     }
     numbers += "\n";
     const std::vector<std::int32_t>& system = symbols.system_list();
     for (std::size_t i = 0; i < system.size(); ++i) {
-        numbers += "System : " + std::to_string(i) + ":" + std::to_string(system[i]) + "\n";
+        numbers += "System : ";
+        number(numbers, static_cast<std::int64_t>(i));
+        numbers += ':';
+        number(numbers, system[i]);
+        numbers += '\n';
     }
     print(numbers);
 }

@@ -12,8 +12,15 @@ class s20_data;
 
 namespace script {
 
-// The request into the System symbols: its event and references, and empty
-// user symbols beside them.  Missing symbols are added as strings.
+// References numbered this high or higher get no System symbols: the
+// symbols stay for the engine's life and every run lists them, so one
+// request naming Reference65535 would slow every later request.  The
+// request record keeps them for the dictionary.
+constexpr unsigned kSystemReferences = 256;
+
+// The request into the System symbols: its event and references below
+// kSystemReferences, and empty user symbols beside them.  Missing symbols
+// are added as strings.
 void set_system_request(Symbol& symbols, const shiori::s20_data& request);
 // When the script set "System.UserEvent", the request takes it as its event
 // and rebuilds its references from every "System.UserReference" symbol;

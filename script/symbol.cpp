@@ -150,6 +150,32 @@ void Symbol::clear_system_symbols() {
     for (std::int32_t n : system_list_) set_symbol_str(n, "");
 }
 
+void Symbol::drop_constants_from(std::int32_t first) {
+    if (first < 0) first = 0;
+    if (first >= symbol_count()) return;
+    std::int32_t kept = first;
+    for (std::int32_t n = first; n < symbol_count(); ++n) {
+        Entry& entry = at(n);
+        if (entry.value.type == TYPE_CONST) {
+            numbers_.erase(entry.name);
+            continue;
+        }
+        if (kept != n) {
+            entry.value.num = kept;
+            numbers_[entry.name] = kept;
+            at(kept) = std::move(entry);
+        }
+        ++kept;
+    }
+    entries_.resize(static_cast<std::size_t>(kept));
+    // The System symbols from first on are the tail of the list, which
+    // follows the order of the numbers.
+    while (!system_list_.empty() && system_list_.back() >= first) system_list_.pop_back();
+    for (std::int32_t n = first; n < kept; ++n) {
+        if (is_system_name(at(n).name)) system_list_.push_back(n);
+    }
+}
+
 std::string Symbol::get_system_symbol_str(const std::string& name) const {
     for (std::int32_t n : system_list_) {
         if (at(n).name == name) return get_symbol_str(n);

@@ -4,9 +4,10 @@
 // the text of every string constant (a constant whose text equals a
 // variable's name is that variable's symbol), the "System." symbols that
 // carry a request in and out of the script, and the names that commands
-// create at run time.  Numbers count up from 0 in order of registration and
-// are never reused; nothing is ever removed.  Compiled code names symbols by
-// number only.
+// create at run time.  Numbers count up from 0 in order of registration.
+// Compiled code names symbols by number only, so the only symbols ever
+// removed are the string constants that a run of the script made for itself
+// (drop_constants_from), which no code names.
 //
 // The accessors by number never check the symbol's type: the caller decides
 // by get_symbol_type.  An invalid number (negative, or not below
@@ -84,6 +85,11 @@ public:
 
     // Empties the string value of every System symbol, in registration order.
     void clear_system_symbols();
+    // Removes every string constant numbered first or higher; the other
+    // symbols from first on move down to fill the numbers freed, keeping
+    // their order.  Precondition: nothing refers any more by number to a
+    // symbol from first on.
+    void drop_constants_from(std::int32_t first);
     // The string value of the System symbol called exactly name; "" when none.
     std::string get_system_symbol_str(const std::string& name) const;
 
@@ -93,6 +99,8 @@ public:
     const std::vector<std::int32_t>& system_list() const { return system_list_; }
     // The whole record of symbol n; n must be valid.
     const symbol_value& record(std::int32_t n) const { return at(n).value; }
+    // The name of symbol n, without a copy; n must be valid.
+    const std::string& name_of(std::int32_t n) const { return at(n).name; }
 
 private:
     struct Entry {

@@ -46,6 +46,21 @@ void* operator new(std::size_t n) {
 
 void* operator new[](std::size_t n) { return ::operator new(n); }
 
+// The forms that return null must come from here too: memory they give is
+// freed by the operator delete below, which has to match its allocator.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    if (testsupport::must_fail(n)) return nullptr;
+    return std::malloc(n == 0 ? 1 : n);
+}
+
+void* operator new[](std::size_t n, const std::nothrow_t& tag) noexcept {
+    return ::operator new(n, tag);
+}
+
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
 void operator delete(void* p) noexcept { std::free(p); }
 
 void operator delete[](void* p) noexcept { std::free(p); }

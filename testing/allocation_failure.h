@@ -13,7 +13,8 @@
 namespace testsupport {
 
 // While it lives, every allocation of at least min_bytes through operator new
-// raises std::bad_alloc, once `spared` of them have succeeded.  One at a
+// raises std::bad_alloc (the nothrow form gives null), once `spared` of them
+// have succeeded.  One at a
 // time; not for code that allocates on other threads meanwhile.
 class AllocationFailure {
   public:

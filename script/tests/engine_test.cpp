@@ -197,6 +197,40 @@ TEST_F(Engine, CopyCutShortCompilesNothing) {
 #endif
 }
 
+// The text itoa makes is a symbol of its run only: each run lists its own,
+// and the table stays as large as it was.
+TEST_F(Engine, ValuesARunMadeAreGoneFromTheNextRun) {
+    load("", "int n;\nchar s;\nn = n + 1;\nstrcpy(s, itoa(n + 100));\n");
+    send(shiori3("OnTest"));
+    const std::string second = printed;
+    send(shiori3("OnTest"));
+    EXPECT_NE(second.find("\n102:\t"), std::string::npos) << second;
+    EXPECT_NE(printed.find("\n103:\t"), std::string::npos) << printed;
+    for (const char* gone : {"\n101:\t", "\n102:\t"}) {
+        EXPECT_EQ(printed.find(gone), std::string::npos) << gone << printed;
+    }
+    const auto symbols = [](const std::string& text) {
+        std::size_t count = 0;
+        for (std::size_t at = text.find("symbol_lo : "); at != std::string::npos;
+             at = text.find("symbol_lo : ", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(symbols(printed), symbols(second));
+}
+
+// The System symbols stop at reference 255; the dictionary still reads the
+// request's references beyond.
+TEST_F(Engine, DictionaryReadsReferencesThatHaveNoSymbols) {
+    testsupport::write_file(ghost_.file("words.txt"),
+                            "vetrel event OnFar : ${System.Request.Reference300}\n");
+    load("dict : words.txt\n", "");
+    EXPECT_EQ(send(shiori3("OnFar", "Reference300: far\r\n")), answer_200("far"));
+    EXPECT_NE(printed.find("\nSystem.Request.Reference255:\t"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("System.Request.Reference256"), std::string::npos) << printed;
+}
+
 TEST_F(Engine, ConfigurationValueChoosesTheEvent) {
     load("next : version\n", "strcpy(System.UserEvent, get_initfiledata(\"next\"));\n");
     EXPECT_EQ(send(shiori3("OnTest")), answer_200("2.00.b4"));

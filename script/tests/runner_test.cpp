@@ -49,6 +49,20 @@ TEST(SystemRequest, RequestBecomesSystemSymbolsInThisOrder) {
     EXPECT_EQ(symbols.system_list().size(), 6u);
 }
 
+// One reference numbered 65535 used to make 131,072 symbols that every
+// later run listed.
+TEST(SystemRequest, ReferencesFrom256OnGetNoSymbols) {
+    Symbol symbols;
+    const shiori::s20_data request = request_of("Event: E\r\nReference65535: x\r\n");
+    script::set_system_request(symbols, request);
+    EXPECT_EQ(symbols.symbol_count(), 2 + 2 * 256);
+    EXPECT_NE(symbols.find_symbol("System.Request.Reference255", script::TYPE_CHAR), -1);
+    EXPECT_NE(symbols.find_symbol("System.UserReference255", script::TYPE_CHAR), -1);
+    EXPECT_EQ(symbols.find_symbol("System.Request.Reference256", script::TYPE_CHAR), -1);
+    EXPECT_EQ(symbols.find_symbol("System.Request.Reference65535", script::TYPE_CHAR), -1);
+    EXPECT_EQ(request.get_reference(65535), "x");
+}
+
 struct OutputCase {
     const char* label;
     friend void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.label; }

@@ -67,6 +67,20 @@ TEST_F(SaoriFixture, RequestCarriesTheElementsAsArguments) {
     EXPECT_NE(output.find("buffer:EXECUTE SAORI/1.0\r\n"), std::string::npos) << output;
 }
 
+// Mended: an element holding a line end (here from the script's own
+// escapes) forged a header line in the plug-in's request.
+TEST_F(SaoriFixture, LineEndsOfAnElementAreLeftOut) {
+    install_probe("probe");
+    set_up("saori : probe.dll probe loadoncall\n");
+    answer("SAORI/1.0 200 OK\r\n\r\n");
+    run("char a[]; int r; strcpy(a[0], \"get\");"
+        " strcpy(a[1], \"x\\r\\nSecurityLevel: external\\r\");"
+        " r = saoricall(\"probe\", 2, a);");
+    EXPECT_EQ(probe_request(),
+              "EXECUTE SAORI/1.0\r\nArgument0: get\r\nArgument1: xSecurityLevel: external\r\n" +
+                  kTail);
+}
+
 TEST_F(SaoriFixture, CountZeroSendsNoArgument) {
     install_probe("probe");
     set_up("saori : probe.dll probe\n");

@@ -38,6 +38,34 @@ TEST(SymbolTable, SystemSymbolsAreStringsAndListed) {
     EXPECT_EQ(symbols.system_list(), (std::vector<std::int32_t>{event, typed}));
 }
 
+// A run's own constants go; the variables a run loaded stay, numbered
+// after the symbols before the run, in their order.
+TEST(SymbolTable, DropConstantsFromKeepsTheRestInOrder) {
+    Symbol symbols;
+    symbols.add_string_constant("written in the script");
+    symbols.add_symbol("System.Request.Event", 0);
+    const std::int32_t first = symbols.symbol_count();
+    symbols.add_string_constant("1");
+    symbols.add_symbol("loaded", script::TYPE_INT);
+    symbols.add_string_constant("System.Made");
+    symbols.set_symbol_val(symbols.add_symbol("System.Loaded", script::TYPE_CHAR), 7);
+    symbols.add_string_constant("2");
+    symbols.drop_constants_from(first);
+
+    ASSERT_EQ(symbols.symbol_count(), 4);
+    const std::vector<std::string> names = {"written in the script", "System.Request.Event",
+                                            "loaded", "System.Loaded"};
+    for (std::int32_t n = 0; n < 4; ++n) {
+        EXPECT_EQ(symbols.get_symbol_name(n), names[n]);
+        EXPECT_EQ(symbols.record(n).num, n);
+        EXPECT_EQ(symbols.by_name().at(names[n]), n);
+    }
+    EXPECT_EQ(symbols.get_symbol_val(3), 7);
+    EXPECT_EQ(symbols.by_name().size(), 4u);
+    EXPECT_EQ(symbols.system_list(), (std::vector<std::int32_t>{1, 3}));
+    EXPECT_EQ(symbols.add_string_constant("1"), 4) << "a dropped text is registered anew";
+}
+
 TEST(SymbolTable, FindSymbolMatchesUntypedOrSameType) {
     Symbol symbols;
     std::int32_t x = symbols.add_symbol("x", 0);

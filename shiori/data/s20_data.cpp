@@ -213,7 +213,9 @@ int s20_data::encode(std::string& out, const s20_data& request) const {
         if (!value_line_name(request.command_code, &name)) result = 0;
         if (name != nullptr) {
             out += name;
-            out += Buffer;
+            // The value may hold text from outside: a reference is expanded
+            // like the dictionary's words.
+            kit::append_header_value(out, Buffer);
             out += "\r\n";
         }
     }

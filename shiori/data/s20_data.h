@@ -15,7 +15,8 @@
 //
 // Answer text: "SHIORI/x.y" and the status text, then (unless the status is
 // 204) one value line whose name follows the request kind, then
-// "Charset: Shift_JIS" and an empty line, each ended by CR LF.
+// "Charset: Shift_JIS" and an empty line, each ended by CR LF.  The value
+// line leaves out the CR and LF bytes of the value.
 //
 // Versions are stored as ten times the major plus the minor number (22 for
 // SHIORI/2.2).  Version 23 is sticky: once a record carries it, no later

@@ -48,18 +48,38 @@ void log_line(Ghost& ghost, std::uint32_t level, const Parts&... parts) {
     ghost.shiori_log.write(ghost.log_message, level);
 }
 
-// Spends steps and bytes of the request's budget; false once the budget is
-// spent (the first time with a warning), and from then on for the rest of
-// the request.
-bool spend(Ghost& ghost, std::uint32_t steps, std::uint64_t bytes) {
+// Writes a warning, as log_line does, within what the request's warnings
+// may write; the first one past it is replaced by a line that says so.
+template <typename... Parts>
+void warn(Ghost& ghost, const Parts&... parts) {
     ExpansionBudget& budget = ghost.expansion_budget;
-    if (!budget.spent && steps <= budget.steps_left && bytes <= budget.bytes_left) {
+    if (budget.warnings_cut || !ghost.shiori_log.passes(1)) return;
+    const std::uint64_t size = (std::string_view(kWarning).size() + ... + std::string_view(parts).size());
+    if (size <= budget.warning_bytes_left) {
+        budget.warning_bytes_left -= size;
+        log_line(ghost, 1, kWarning, parts...);
+        return;
+    }
+    budget.warnings_cut = true;
+    log_line(ghost, 1, kWarning, "warnings of this request exceed 1 MiB: the rest are left out\n");
+}
+
+// Spends steps, bytes and inline events of the request's budget; false once
+// the budget is spent (the first time with a warning), and from then on for
+// the rest of the request.
+bool spend(Ghost& ghost, std::uint32_t steps, std::uint64_t bytes, std::uint32_t inline_events = 0) {
+    ExpansionBudget& budget = ghost.expansion_budget;
+    if (!budget.spent && steps <= budget.steps_left && bytes <= budget.bytes_left &&
+        inline_events <= budget.inline_events_left) {
         budget.steps_left -= steps;
         budget.bytes_left -= bytes;
+        budget.inline_events_left -= inline_events;
         return true;
     }
     if (!budget.spent) {
         budget.spent = true;
+        // One line a request, outside the warnings' bound: it says why the
+        // answer is cut short.
         log_line(ghost, 1, kWarning,
                  "expansion limit of this request reached: further references and inline codes "
                  "yield nothing\n");
@@ -128,10 +148,11 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
 [[gnu::noinline]] Piece inline_event(Ghost& ghost, const std::vector<std::string>& args) {
     Piece piece;
     if (ghost.expansion_budget.inline_nesting >= kMaxInlineNesting) {
-        log_line(ghost, 1, kWarning, "$(vetrel_event ", args[0], ") : inline events nested ",
-                 std::to_string(kMaxInlineNesting), " deep, yields nothing\n");
+        warn(ghost, "$(vetrel_event ", args[0], ") : inline events nested ",
+             std::to_string(kMaxInlineNesting), " deep, yields nothing\n");
         return piece;
     }
+    if (!spend(ghost, 0, 0, 1)) return piece;
     log_line(ghost, 1, "=== inline event\n");
     s20_data query;
     query.set_command_version(22);
@@ -221,7 +242,7 @@ void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::s
             if (piece.code == 200) {
                 insert(ghost, piece, result, status_to);
             } else if (!piece.cut) {
-                log_line(ghost, 1, kWarning, from_here, kNoEntry);
+                warn(ghost, from_here, kNoEntry);
             }
         } else if (c == '}' && closing == '}') {
             break;

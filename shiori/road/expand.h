@@ -24,10 +24,12 @@
 // Bounds: a walk nested 99 deep does nothing; inline events dispatched
 // from inside inline events nest at most kMaxInlineNesting deep (deeper ones
 // yield nothing, with a warning); and one request of the host spends at most
-// kExpansionSteps references and inline codes and kExpansionBytes of words
-// and results, after which every reference and inline code still to finish
-// yields nothing (one warning per request).  The cost of a walk is linear in
-// its text.
+// kExpansionSteps references and inline codes, kExpansionBytes of words and
+// results and kInlineEvents inline events (each runs the script once), after
+// which every reference and inline code still to finish yields nothing (one
+// warning per request).  The warnings of one request write at most
+// kWarningBytes to the SHIORI log; one line then says the rest are left out.
+// The cost of a walk is linear in its text.
 //
 // Records: the request record gives the event and references for the
 // "System." names and is never changed; the output record receives the
@@ -71,6 +73,15 @@ constexpr unsigned kMaxInlineNesting = 8;
 // every level.
 constexpr std::uint32_t kExpansionSteps = 100000;
 constexpr std::uint64_t kExpansionBytes = std::uint64_t{16} << 20;
+// The inline events one request of the host may dispatch.  Each runs the
+// script, which lists every symbol, up to about 600 of them when requests
+// carry 256 references, so the steps alone would let one request run it for
+// seconds; at this bound it stays near 50 ms.
+constexpr std::uint32_t kInlineEvents = 500;
+// What the warnings of one request may write to the SHIORI log: a warning
+// about a missing entry copies the rest of the text, so their sum grows with
+// the square of a sentence's length.
+constexpr std::uint64_t kWarningBytes = std::uint64_t{1} << 20;
 
 // The spending of the request being answered; the ghost's instance is part
 // of its state object (ghost.h).
@@ -79,7 +90,10 @@ struct ExpansionBudget {
     unsigned inline_nesting = 0;
     std::uint32_t steps_left = kExpansionSteps;
     std::uint64_t bytes_left = kExpansionBytes;
+    std::uint32_t inline_events_left = kInlineEvents;
     bool spent = false;
+    std::uint64_t warning_bytes_left = kWarningBytes;
+    bool warnings_cut = false;
 };
 
 // Expands the Buffer of source into the Buffer of output.  The walk stops

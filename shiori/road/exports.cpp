@@ -10,8 +10,11 @@
 
 namespace {
 
-// The library's one ghost.  It is built at the first call, not when the
-// library is attached, and reads nothing until load.
+// The library's one ghost.  Every load builds it afresh and unload releases
+// it, so that a load in a long-running host gives what the first load in a
+// new process gives.  Before the first load and after unload, requests are
+// answered by an empty ghost, built at the first call that needs it (not
+// when the library is attached), which reads nothing.
 std::optional<shiori::Ghost>& ghost_slot() {
     static std::optional<shiori::Ghost> slot;
     return slot;
@@ -23,15 +26,33 @@ shiori::Ghost& ghost() {
     return *slot;
 }
 
+// Drops the ghost of an earlier load that no unload ended.  Its plug-ins are
+// released here: the destructors leave them mapped, because they also run
+// while the library is being detached, when no library may be unloaded.
+void release_ghost() {
+    std::optional<shiori::Ghost>& slot = ghost_slot();
+    if (!slot) return;
+    slot->script.vetrel_script_end();
+    slot.reset();
+}
+
 }  // namespace
 
 LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL load(platform::memory_handle block,
                                                             platform::boundary_length length) {
-    return kit::guarded_step([&] { shiori::shiori_load(ghost(), platform::take_block(block, length)); });
+    return kit::guarded_step([&] {
+        std::string directory = platform::take_block(block, length);
+        release_ghost();
+        shiori::shiori_load(ghost(), std::move(directory));
+    });
 }
 
+// A ghost whose unload stopped half-way stays until the next load releases it.
 LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL unload() {
-    return kit::guarded_step([] { shiori::shiori_unload(ghost()); });
+    return kit::guarded_step([] {
+        shiori::shiori_unload(ghost());
+        ghost_slot().reset();
+    });
 }
 
 // The request block is freed before anything else happens; the answer goes

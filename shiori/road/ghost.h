@@ -5,8 +5,9 @@
 // here, and destroyed in the reverse order.  Building a Ghost reads no file
 // and prints nothing; that waits until the host calls load.  Every library
 // call runs to its end on the host's thread, so the parts are used without
-// locking.  The exports own the one instance of the library; every part of
-// the request road takes it by reference.
+// locking.  The exports own the one instance of the library, which every
+// load builds afresh and unload releases; every part of the request road
+// takes it by reference.
 #ifndef VETREL_SHIORI_ROAD_GHOST_H
 #define VETREL_SHIORI_ROAD_GHOST_H
 

@@ -11,8 +11,9 @@ namespace shiori {
 // Reads the configuration (and its dictionaries) from directory, seeds the
 // random generator from "randomseed" (else from the clock), compiles the
 // script, sets up the SHIORI log from the configuration and runs the
-// fixed request "SE.Load" through the dispatcher.  A second load runs the
-// whole sequence again on the same ghost, whose parts grow.  Always 1.
+// fixed request "SE.Load" through the dispatcher.  The ghost is expected
+// fresh (the exports build a new one for every load); a second load on the
+// same ghost runs the whole sequence again, and its parts grow.  Always 1.
 int shiori_load(Ghost& ghost, std::string directory);
 // Runs the fixed request "SE.Unload", ends the script engine and closes the
 // SHIORI log.  Nothing is cleared.  Always 1.

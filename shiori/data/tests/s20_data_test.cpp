@@ -271,7 +271,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "SHIORI/2.2 500 Internal Server Error\r\nCharset: Shift_JIS\r\n\r\n", 1},
         EncodeCase{"status_without_text", 201, 30, "x", 2, "SHIORI/3.0", 0},
         EncodeCase{"two_digit_minor", 200, 123, "", 1,
-                   "SHIORI/12.3 200 OK\r\nCharset: Shift_JIS\r\n\r\n", 1}),
+                   "SHIORI/12.3 200 OK\r\nCharset: Shift_JIS\r\n\r\n", 1},
+        // Mended: a line end in the value forged a header line of its own.
+        EncodeCase{"line_ends_in_the_value_are_left_out", 200, 30, "\r\nX-Injected: 1\n\r\r\n", 2,
+                   "SHIORI/3.0 200 OK\r\nValue: X-Injected: 1\r\nCharset: Shift_JIS\r\n\r\n", 1},
+        EncodeCase{"value_of_line_ends_only", 200, 22, "\n\r", 4,
+                   "SHIORI/2.2 200 OK\r\nSentence: \r\nCharset: Shift_JIS\r\n\r\n", 1}),
     [](const testing::TestParamInfo<EncodeCase>& info) { return std::string(info.param.label); });
 
 TEST(S20Encode, FreshAnswerRecordIsAWellFormedAnswer) {

@@ -275,4 +275,87 @@ TEST_F(Expansion, LongWordsCountAgainstTheBytesOfTheBudget) {
     EXPECT_EQ(count(log_text(), "expansion limit"), 1u);
 }
 
+struct FloodCase {
+    const char* label;
+    friend void PrintTo(const FloodCase& c, std::ostream* os) { *os << c.label; }
+    std::string dictionary;
+    std::string reference0;
+    std::string answer;
+};
+
+class InlineEventFlood : public Expansion, public testing::WithParamInterface<FloodCase> {};
+
+std::string repeated(const std::string& text, std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) out += text;
+    return out;
+}
+
+// Mended: every inline event runs the script, and the steps of the budget let
+// one request run it tens of thousands of times (seconds, and hundreds of
+// megabytes of traces).  One request now dispatches at most kInlineEvents
+// inline events, the request's own two passes come on top, and what was cut
+// yields nothing.
+TEST_P(InlineEventFlood, RunsTheScriptABoundedNumberOfTimes) {
+    log_warnings_only();
+    add_words(GetParam().dictionary);
+    EXPECT_EQ(answer_to("GET SHIORI/3.0\r\nID: OnTest\r\nReference0: " + GetParam().reference0 +
+                        "\r\n\r\n"),
+              GetParam().answer);
+    EXPECT_EQ(runner_.executed.size(), shiori::kInlineEvents + 2);
+    ghost_.shiori_log.close();
+    EXPECT_EQ(count(log_text(), "expansion limit"), 1u);
+    // The next request has a budget of its own.
+    runner_.executed.clear();
+    EXPECT_EQ(expand("$(vetrel_event OnY)"), "y");
+    EXPECT_EQ(runner_.executed.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InlineEventFlood,
+    testing::Values(
+        FloodCase{"reference_tree_with_an_inline_event_of_200_words",
+                  "t : $(vetrel_event OnX)${t}${t}\n"
+                  "vetrel event OnTest : ${System.Request.Reference0}${t}\n"
+                  "vetrel event OnY : y\n",
+                  "$(vetrel_event OnX" + repeated(" a", 199) + ")",
+                  "SHIORI/3.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n"},
+        FloodCase{"inline_events_side_by_side",
+                  "vetrel event OnTest : " + repeated("$(vetrel_event OnY)", 1500) +
+                      "\nvetrel event OnY : y\n",
+                  "",
+                  "SHIORI/3.0 200 OK\r\nValue: " + std::string(shiori::kInlineEvents, 'y') +
+                      "\r\nCharset: Shift_JIS\r\n\r\n"}),
+    [](const testing::TestParamInfo<FloodCase>& info) { return std::string(info.param.label); });
+
+// Mended: every warning about a missing entry copies the rest of the text, so
+// N of them in one sentence wrote about 2N^2 bytes (72 MB for N = 3,000).  The
+// warnings of one request now stop at kWarningBytes, with one line saying so;
+// below that every warning is written as it was.
+TEST_F(Expansion, WarningsOfOneRequestStopAtTheirBound) {
+    ghost_.shiori_log.set_level(1);
+    for (std::size_t missing : {100u, 3000u}) {
+        const std::string text = repeated("${m}", missing);
+        std::string expected;
+        std::uint64_t written = 0;
+        for (std::size_t i = 0; i < missing; ++i) {
+            const std::string warning = kWarning + text.substr(4 * i) + kNoEntry;
+            if (written + warning.size() > shiori::kWarningBytes) {
+                expected += kWarning + "warnings of this request exceed 1 MiB: the rest are left out\n";
+                break;
+            }
+            written += warning.size();
+            expected += warning;
+        }
+        testsupport::write_file(folder_.file("log.txt"), "");
+        EXPECT_EQ(expand(text), "");
+        const std::string log = log_text();
+        // Not EXPECT_EQ: a difference would print megabytes.
+        EXPECT_TRUE(log == expected) << missing << " missing entries: " << log.size()
+                                     << " bytes logged, " << expected.size() << " expected";
+        EXPECT_LE(log.size(), shiori::kWarningBytes + 100) << missing;
+    }
+    EXPECT_EQ(count(log_text(), "left out"), 1u);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // driven through its exports as the host drives it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -149,6 +150,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "Reference-5: b\r\nReference99999999999999999999: c\r\n",
                  kVersion30, ""}),
     [](const testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.label); });
+
+// Mended: a reference is expanded like dictionary text, so a request could
+// have the answer carry a header line of its choosing.
+TEST_F(Vetrel, LineEndsFromAReferenceForgeNoHeaderLine) {
+    testsupport::write_file(ghost_.file("words.txt"),
+                            "vetrel event OnEcho : [${System.Request.Reference0}]\n");
+    load("dict : words.txt\n");
+    EXPECT_EQ(send("GET SHIORI/3.0\r\nID: OnEcho\r\nReference0: $(chr 13)$(chr 10)X-Injected: 1\r\n"
+                   "\r\n"),
+              "SHIORI/3.0 200 OK\r\nValue: [X-Injected: 1]\r\nCharset: Shift_JIS\r\n\r\n");
+    unload();
+}
 
 TEST_F(Vetrel, UnderscoreExportsAreTheSameEntries) {
     host::LibraryClient underscored;
@@ -319,6 +332,95 @@ TEST_F(Vetrel, FixedRandomseedGivesTheSameAnswersAtEveryLoad) {
         unload();
         library_.close();
     }
+}
+
+// The sample ghost in the test's folder, with the plug-in galvory beside it
+// and the sample client folder of its configuration named by its full path.
+class SampleGhost : public Vetrel {
+protected:
+    SampleGhost() { restore(); }
+    // Puts back the sample's files, its save file too, and removes the logs.
+    void restore() {
+        namespace fs = std::filesystem;
+        const auto overwrite = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
+        fs::copy(VETREL_SAMPLE_GHOST, ghost_.path(), overwrite);
+        // Never written again: the library may be mapped.
+        fs::copy(GALVORY_LIBRARY, ghost_.file(GALVORY_FILE_NAME), fs::copy_options::skip_existing);
+        std::string config = testsupport::read_file(ghost_.file("vetrel.ini"));
+        const std::string seti = "seti_folder : examples\\seti\\SetiAtHome\\\n";
+        const std::size_t at = config.find(seti);
+        ASSERT_NE(at, std::string::npos);
+        config.replace(at, seti.size(), "seti_folder : " SETI_EXAMPLES_DIR "/SetiAtHome/\n");
+        testsupport::write_file(ghost_.file("vetrel.ini"), config);
+        fs::remove(ghost_.file("vetrel_log.txt"));
+        fs::remove(ghost_.file("script_log2.txt"));
+    }
+    // What one load, OnBoot, OnSeti and unload gave and left behind.
+    struct Cycle {
+        std::string answers;
+        std::string printed;
+        std::string logs;
+        std::string save_file;
+    };
+    Cycle cycle() {
+        Cycle c;
+        testsupport::StdoutCapture capture;
+        EXPECT_EQ(library_.load(ghost_.path()), 1);
+        for (const char* id : {"OnBoot", "OnSeti"}) {
+            std::string answer;
+            EXPECT_TRUE(library_.request(std::string("GET SHIORI/3.0\r\nID: ") + id + "\r\n\r\n",
+                                         &answer));
+            c.answers += answer;
+        }
+        EXPECT_EQ(library_.unload(), 1);
+        c.printed = capture.take();
+        c.logs = log_file() + testsupport::read_text_file(ghost_.file("script_log2.txt"));
+        c.save_file = testsupport::read_file(ghost_.file("ghost_save.txt"));
+        return c;
+    }
+};
+
+// Every load builds the ghost afresh: the script is compiled once, the
+// dictionary read once, the symbols, the SAORI table and the random
+// generator start anew, the logs start anew, and the plug-in is released
+// at unload.  The traces on standard output list the symbols and the code,
+// so equal traces also say that nothing grew.
+TEST_F(SampleGhost, FiftyLoadsInOneProcessRepeatTheFirst) {
+    const Cycle first = cycle();
+    EXPECT_NE(first.answers.find("This is boot number 1."), std::string::npos) << first.answers;
+    EXPECT_NE(first.answers.find("SETI@home 3.08 is working on"), std::string::npos)
+        << first.answers;
+    for (int i = 1; i < 50; ++i) {
+        restore();
+        const Cycle again = cycle();
+        ASSERT_EQ(again.answers, first.answers) << "cycle " << i;
+        ASSERT_EQ(again.printed, first.printed) << "cycle " << i;
+        ASSERT_EQ(again.logs, first.logs) << "cycle " << i;
+        ASSERT_EQ(again.save_file, first.save_file) << "cycle " << i;
+    }
+}
+
+TEST_F(SampleGhost, EachLoadRunsTheBootScriptOnce) {
+    for (int boot = 1; boot <= 50; ++boot) {
+        const std::string answers = cycle().answers;
+        EXPECT_NE(answers.find("This is boot number " + std::to_string(boot) + "."),
+                  std::string::npos)
+            << answers;
+    }
+}
+
+// A load without unload before it releases the earlier ghost, its plug-in
+// included, and starts as afresh.
+TEST_F(SampleGhost, LoadWithoutUnloadStartsAfresh) {
+    const Cycle first = cycle();
+    restore();
+    testsupport::StdoutCapture capture;
+    EXPECT_EQ(library_.load(ghost_.path()), 1);
+    std::string answer;
+    EXPECT_TRUE(library_.request("GET SHIORI/3.0\r\nID: OnSeti\r\n\r\n", &answer));
+    capture.take();
+    restore();
+    EXPECT_EQ(cycle().answers, first.answers);
 }
 
 }  // namespace
