@@ -4,39 +4,14 @@
 // is not being debugged.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "bench/ghost_folder.h"
 #include "host/library_client.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A ghost folder of its own, removed with everything in it at the end.
-class GhostFolder {
-  public:
-    explicit GhostFolder(const std::string& name)
-        : path_(fs::temp_directory_path() /
-                (name + "-" +
-                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))) {
-        fs::create_directories(path_);
-    }
-    ~GhostFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    void write(const std::string& file, const std::string& text) const {
-        std::ofstream(path_ / file, std::ios::binary) << text;
-    }
-    // With its separator, as a host passes it.
-    std::string path() const { return (path_ / "").string(); }
-
-  private:
-    fs::path path_;
-};
+using bench::GhostFolder;
 
 // 100,000 words: 5,000 plain entries of 10 words, and 50,000 event answers
 // spread over 1,000 events, each with a condition and a reference.
@@ -76,29 +51,17 @@ BENCHMARK(BM_LoadGhostOf100kWords)->Unit(benchmark::kMillisecond);
 
 // 100 sentences of one event, each with two conditions; the request's
 // references let 10 of them be chosen; the sentence chosen expands three
-// references.
+// references and an inline event.
 void BM_Shiori3RequestsFrom100ConditionalSentences(benchmark::State& state) {
     GhostFolder ghost("vetrel-bench-requests");
-    std::string words;
-    for (int i = 0; i < 100; ++i) {
-        words += "vetrel event OnTalk reference0[r" + std::to_string(i % 10) +
-                 "|all] reference1[!quiet] : \\h\\s[0]Sentence " + std::to_string(i) +
-                 ": ${greeting} ${name}, ${topic}.\\e\n";
-    }
-    words += "greeting : Hello, Good day, Hi, Welcome back\n";
-    words += "name : Ann, Bob, Carol, Dave, Eve\n";
-    words += "topic : the weather, the news, tea, music, the stars, work\n";
-    ghost.write("vetrel.ini", "dict : words.txt\nrandomseed : 7\n");
-    ghost.write("words.txt", words);
+    bench::write_talking_ghost(ghost);
     host::LibraryClient library;
     if (!library.open(VETREL_LIBRARY)) {
         state.SkipWithError(library.why().c_str());
         return;
     }
     library.load(ghost.path());
-    const std::string request =
-        "GET SHIORI/3.0\r\nSender: bench\r\nID: OnTalk\r\nReference0: r3\r\nReference1: loud\r\n"
-        "Charset: Shift_JIS\r\n\r\n";
+    const std::string request = bench::talk_request();
     std::string answer;
     for (auto _ : state) {
         library.request(request, &answer);

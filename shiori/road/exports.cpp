@@ -3,7 +3,6 @@
 #include <string>
 
 #include "kit/library_exports.h"
-#include "shiori/data/s20_data.h"
 #include "shiori/road/ghost.h"
 #include "shiori/road/request.h"
 #include "shiori/road/shiori_load.h"
@@ -34,29 +33,11 @@ LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL unload() {
     return kit::guarded_step([] { shiori::shiori_unload(ghost()); });
 }
 
-namespace {
-
-// The road of one host request: the request text in, the answer text out.
-void answer_request(std::string& text) {
-    shiori::Ghost& state = ghost();
-    shiori::s20_data query;
-    shiori::s20_data answer;
-    shiori::request handler(state);
-    state.shiori_log.write("### request ###\n", 2);
-    state.shiori_log.write(text, 2);
-    query.parse(text);
-    handler.dispatch(answer, query);
-    answer.encode(text, query);
-    state.shiori_log.write("### answer ###\n", 2);
-    state.shiori_log.write(text, 2);
-}
-
-}  // namespace
-
 // The request block is freed before anything else happens; the answer goes
 // back in a new block of exactly its length, without terminator.  A null
 // block, a null length pointer or a negative length is an empty request.
 LIBRARY_EXPORT platform::memory_handle PLATFORM_CDECL request(platform::memory_handle block,
                                                              platform::boundary_length* length) {
-    return kit::guarded_request(block, length, kit::shiori_failure_answer, answer_request);
+    return kit::guarded_request(block, length, kit::shiori_failure_answer,
+                                [](std::string& text) { shiori::answer_request(ghost(), text); });
 }

@@ -43,6 +43,19 @@ void log_script_return(Ghost& ghost, const s20_data& query) {
 
 }  // namespace
 
+void answer_request(Ghost& ghost, std::string& text) {
+    s20_data query;
+    s20_data answer;
+    request handler(ghost);
+    ghost.shiori_log.write("### request ###\n", 2);
+    ghost.shiori_log.write(text, 2);
+    query.parse(text);
+    handler.dispatch(answer, query);
+    answer.encode(text, query);
+    ghost.shiori_log.write("### answer ###\n", 2);
+    ghost.shiori_log.write(text, 2);
+}
+
 void request::dispatch(s20_data& answer, s20_data query) {
     ghost_.script.vetrel_script_execute(query);
     log_script_return(ghost_, query);

@@ -17,6 +17,8 @@
 #ifndef VETREL_SHIORI_ROAD_REQUEST_H
 #define VETREL_SHIORI_ROAD_REQUEST_H
 
+#include <string>
+
 #include "shiori/data/s20_data.h"
 
 namespace shiori {
@@ -54,6 +56,10 @@ public:
 private:
     Ghost& ghost_;
 };
+
+// The road of one host request: the request text in, the answer text out
+// (both logged at level 2).
+void answer_request(Ghost& ghost, std::string& text);
 
 }  // namespace shiori
 
