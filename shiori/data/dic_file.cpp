@@ -36,9 +36,9 @@ bool is_skipped_dict_line(const std::string& line) {
     return line.empty() || line[0] == '#' || line[0] == '\n';
 }
 
-// Reads "names : values" from a line and calls store(name, value) for every
-// name of the line, value by value: names are TOKEN_NAME tokens up to the
-// ':', values TOKEN_VALUE tokens after it; empty ones are skipped.
+// Reads "names : values" from a line and calls store(names, value) for every
+// value: names are TOKEN_NAME tokens up to the ':', values TOKEN_VALUE tokens
+// after it; empty ones are skipped.
 template <typename Store>
 void for_each_pair(std::string line, Store store) {
     kit::TextSource source(std::move(line));
@@ -51,7 +51,7 @@ void for_each_pair(std::string line, Store store) {
     } while (separator != ":" && !source.empty());
     while (!source.empty()) {
         if (kit::get_token(token, source, kit::TOKEN_VALUE) != 0) {
-            for (const std::string& name : names) store(name, token);
+            store(names, token);
         }
         kit::take_char(separator, source);
     }
@@ -101,8 +101,8 @@ int dic_file::read_ini(ini_data& config, logcode& log, const std::string& base) 
 }
 
 void dic_file::parse_ini_line(ini_data& config, std::string line) {
-    for_each_pair(std::move(line), [&](const std::string& name, const std::string& value) {
-        config.set(name, value);
+    for_each_pair(std::move(line), [&](const std::vector<std::string>& names, const std::string& value) {
+        for (const std::string& name : names) config.set(name, value);
     });
 }
 
@@ -122,8 +122,13 @@ void dic_file::read_dict(dic_data& dictionary, logcode& log, const std::string& 
 }
 
 void dic_file::parse_dict_line(dic_data& dictionary, std::string line) {
-    for_each_pair(std::move(line), [&](const std::string& name, const std::string& word) {
-        dictionary.add_word(name, word, std::string());
+    // The names of a line find their entries once, for all its words.
+    std::vector<dic_data::Target> targets;
+    for_each_pair(std::move(line), [&](const std::vector<std::string>& names, const std::string& word) {
+        if (targets.empty()) {
+            for (const std::string& name : names) targets.push_back(dictionary.target_of(name, ""));
+        }
+        for (const dic_data::Target& target : targets) dic_data::add_to(target, word);
     });
 }
 

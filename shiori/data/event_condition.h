@@ -24,14 +24,42 @@
 // A term is judged in two steps: the pattern becomes a row of '0'/'1'
 // digits and operator bytes (each operand compared with the reference), and
 // that row is evaluated on two stacks.
+//
+// A condition is read once, when its sentence is stored, into its terms:
+// the reference number, the operands and the row with a place for each
+// operand's digit.  Judging it for a request then only compares texts.
 #ifndef VETREL_SHIORI_DATA_EVENT_CONDITION_H
 #define VETREL_SHIORI_DATA_EVENT_CONDITION_H
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "shiori/data/s20_data.h"
 
 namespace shiori {
+
+class EventCondition {
+  public:
+    // The condition that always holds (the empty one).
+    EventCondition() = default;
+    explicit EventCondition(std::string_view condition);
+    // True when the condition holds for the request's references.
+    bool holds(const s20_data& request) const;
+
+  private:
+    struct Term {
+        std::int32_t reference = 0;
+        // The row with a '0' in the place of every operand's digit.
+        std::string row;
+        std::vector<std::string> operands;
+        std::vector<std::size_t> places;
+    };
+    std::vector<Term> terms_;
+    // A malformed term after the terms: the condition fails once they hold.
+    bool malformed_ = false;
+};
 
 // 1 when the condition holds for the request's references, else 0.
 int check_event_condition(std::string condition, const s20_data& request);
@@ -43,7 +71,7 @@ void match_reference_pattern(std::string& expression, std::string pattern,
 // The value of an expression of '0', '1' and operator bytes: 1 or 0.  An
 // expression that is not well formed (an operator without operands, an
 // unmatched parenthesis) still gives 0 or 1 and never leaves its stacks.
-int eval_condition(const std::string& expression);
+int eval_condition(std::string_view expression);
 
 }  // namespace shiori
 

@@ -73,6 +73,10 @@ public:
     unsigned reference_count() const { return static_cast<unsigned>(Reference.size()); }
     // A copy of reference n; empty when n is not below reference_count().
     std::string get_reference(unsigned n) const;
+    // Reference n without a copy, valid until the record changes.
+    std::string_view reference_view(unsigned n) const {
+        return n < Reference.size() ? std::string_view(Reference[n]) : std::string_view();
+    }
     // Sets reference n, growing the list with empty strings up to n.  A
     // negative n or one above kit::max_list_number stores nothing.
     void set_reference(std::string value, std::int32_t n);
