@@ -19,7 +19,7 @@ int dic_data::add_word(std::string name, std::string word, std::string condition
 dic_data::Target dic_data::target_of(std::string_view name, std::string_view condition) {
     std::string first;
     name.remove_prefix(kit::read_token(first, name, kit::TOKEN_WORD));
-    if (first != "vetrel") return Target{&entries[first], EventCondition(condition)};
+    if (first != "vetrel") return Target{&entries[first], keep_condition(condition)};
     std::string second;
     std::string event;
     name.remove_prefix(kit::read_token(second, name, kit::TOKEN_WORD));
@@ -27,7 +27,13 @@ dic_data::Target dic_data::target_of(std::string_view name, std::string_view con
     name.remove_prefix(kit::read_token(event, name, kit::TOKEN_WORD));
     if (event.empty()) return Target{};
     while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
-    return Target{&entries[kEventPrefix + event], EventCondition(name)};
+    return Target{&entries[kEventPrefix + event], keep_condition(name)};
+}
+
+const EventCondition* dic_data::keep_condition(std::string_view condition) {
+    if (condition.empty()) return nullptr;
+    conditions.emplace_back(condition);
+    return &conditions.back();
 }
 
 void dic_data::add_to(const Target& target, std::string word) {
@@ -51,7 +57,7 @@ int dic_data::choose_event_answer(std::string& out, const s20_data& request,
     std::vector<const Dic_Word*> candidates;
     candidates.reserve(entry->second.size());
     for (const Dic_Word& answer : entry->second) {
-        if (answer.condition.holds(request)) {
+        if (answer.condition == nullptr || answer.condition->holds(request)) {
             candidates.push_back(&answer);
         }
     }

@@ -15,6 +15,7 @@
 #ifndef VETREL_SHIORI_DATA_DIC_DATA_H
 #define VETREL_SHIORI_DATA_DIC_DATA_H
 
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -27,10 +28,11 @@
 namespace shiori {
 
 // One stored word, and for an event answer the condition under which it may
-// be chosen (the empty condition: always), read when the word is stored.
+// be chosen (null: always), read when the word is stored and kept by the
+// dictionary.
 struct Dic_Word {
     std::string word;
-    EventCondition condition;
+    const EventCondition* condition = nullptr;
 };
 
 using Dic_Word_vector = std::vector<Dic_Word>;
@@ -50,7 +52,7 @@ class dic_data {
     // stay where they are, so a target serves any number of words.
     struct Target {
         Dic_Word_vector* words = nullptr;
-        EventCondition condition;
+        const EventCondition* condition = nullptr;
     };
     Target target_of(std::string_view name, std::string_view condition);
     // Adds word to the target; nothing for a target of no entry.
@@ -65,7 +67,12 @@ class dic_data {
     int choose_event_answer(std::string& out, const s20_data& request, MtState& random) const;
 
   private:
+    // The conditions of the words that have one; a deque, so that they stay
+    // where the words point.
+    const EventCondition* keep_condition(std::string_view condition);
+
     std::map<std::string, Dic_Word_vector> entries;
+    std::deque<EventCondition> conditions;
 };
 
 }  // namespace shiori
