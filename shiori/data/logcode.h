@@ -52,7 +52,7 @@ public:
     int open(std::string directory, std::string file_name);
     // Writes the message when the log is on and the level passes.  0 only
     // when the file of a DYNAMIC log did not open (the message is lost).
-    int write(std::string message, std::uint32_t level);
+    int write(const std::string& message, std::uint32_t level);
     // Writes one block: "-- title --", the request's event and every
     // reference, one per line.  Always 1.
     int write_request_dump(std::string title, const s20_data& request, std::uint32_t level);
