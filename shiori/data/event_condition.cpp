@@ -9,6 +9,9 @@ namespace shiori {
 namespace {
 
 const std::string_view kTermWord = "reference";
+// A term of at most this many operands has its value worked out for every
+// reference when it is read.
+constexpr std::size_t kWorkedOutOperands = 32;
 
 // A stack on storage that its user provides, large enough for every push.
 template <typename T>
@@ -160,20 +163,36 @@ EventCondition::EventCondition(std::string_view condition) {
                 term.operands.push_back(operand);
             },
             [&term](const std::string& op) { term.row += op; });
+        // Working out every case costs the square of the operands.
+        if (term.operands.size() <= kWorkedOutOperands) {
+            term.value_if_none = eval_condition(term.row) == 1;
+            for (const std::string& operand : term.operands)
+                term.value_if_equal.push_back(eval_condition(term.row_for(operand)) == 1);
+        }
         terms_.push_back(std::move(term));
     }
 }
 
+std::string EventCondition::Term::row_for(std::string_view text) const {
+    std::string matched = row;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (operands[i] == text) matched[places[i]] = '1';
+    }
+    return matched;
+}
+
+bool EventCondition::Term::value_for(std::string_view text) const {
+    if (operands.size() > kWorkedOutOperands) return eval_condition(row_for(text)) == 1;
+    for (std::size_t i = 0; i < operands.size(); ++i) {
+        if (operands[i] == text) return value_if_equal[i];
+    }
+    return value_if_none;
+}
+
 bool EventCondition::holds(const s20_data& request) const {
-    std::string row;
     for (const Term& term : terms_) {
-        const std::string_view reference =
-            request.reference_view(static_cast<unsigned>(term.reference));
-        row = term.row;
-        for (std::size_t i = 0; i < term.operands.size(); ++i) {
-            if (term.operands[i] == reference) row[term.places[i]] = '1';
-        }
-        if (eval_condition(row) != 1) return false;
+        if (!term.value_for(request.reference_view(static_cast<unsigned>(term.reference))))
+            return false;
     }
     return !malformed_;
 }

@@ -25,9 +25,11 @@
 // digits and operator bytes (each operand compared with the reference), and
 // that row is evaluated on two stacks.
 //
-// A condition is read once, when its sentence is stored, into its terms:
-// the reference number, the operands and the row with a place for each
-// operand's digit.  Judging it for a request then only compares texts.
+// A condition is read once, when its sentence is stored, into its terms.
+// A reference equals either none of a term's operands or exactly those with
+// one same text, so for a term of a few operands the value for each of those
+// cases is worked out then, and judging it for a request only compares
+// texts; a term of many operands keeps its row and is evaluated then.
 #ifndef VETREL_SHIORI_DATA_EVENT_CONDITION_H
 #define VETREL_SHIORI_DATA_EVENT_CONDITION_H
 
@@ -51,10 +53,18 @@ class EventCondition {
   private:
     struct Term {
         std::int32_t reference = 0;
+        std::vector<std::string> operands;
         // The row with a '0' in the place of every operand's digit.
         std::string row;
-        std::vector<std::string> operands;
         std::vector<std::size_t> places;
+        // For a few operands: the term's value when the reference equals
+        // operands[i] (and every operand of the same text), and when it
+        // equals none.
+        std::vector<bool> value_if_equal;
+        bool value_if_none = false;
+
+        std::string row_for(std::string_view reference) const;
+        bool value_for(std::string_view reference) const;
     };
     std::vector<Term> terms_;
     // A malformed term after the terms: the condition fails once they hold.
