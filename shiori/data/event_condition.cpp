@@ -184,7 +184,10 @@ std::string EventCondition::Term::row_for(std::string_view text) const {
 bool EventCondition::Term::value_for(std::string_view text) const {
     if (operands.size() > kWorkedOutOperands) return eval_condition(row_for(text)) == 1;
     for (std::size_t i = 0; i < operands.size(); ++i) {
-        if (operands[i] == text) return value_if_equal[i];
+        // Most operands differ from the reference in size or first byte.
+        const std::string& operand = operands[i];
+        if (operand.size() != text.size() || (!text.empty() && operand[0] != text[0])) continue;
+        if (operand == text) return value_if_equal[i];
     }
     return value_if_none;
 }
