@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kit/print.h"
 #include "script/commands.h"
 #include "script/opcodes.h"
 #include "shiori/data/logcode.h"
@@ -229,24 +230,38 @@ std::int32_t Machine::stack_int(std::int32_t slot) const {
 }
 
 std::string Machine::vetrel_script_getstackstring(std::int32_t& sp) {
+    std::string storage;
+    const std::string_view text = stack_string_view(sp, storage);
+    if (text.data() == storage.data()) {
+        storage.resize(text.size());
+        return storage;
+    }
+    return std::string(text);
+}
+
+std::string_view Machine::stack_string_view(std::int32_t& sp, std::string& storage) {
     std::printf("vetrel_script_getstackstring\n");
     std::int32_t n = stack.get(sp).value;
     std::int32_t type = symbols.get_symbol_type(n);
     std::printf("symbol:%d : num : %d\n", type, n);
-    std::string text;
+    std::string_view text;
     if (type == TYPE_CHAR) {
+        // The type of a symbol that does not exist is none: n is valid.
         std::printf("TYPE_CHAR:%d\n", n);
-        text = symbols.get_symbol_str(n);
+        text = symbols.record(n).str;
     } else if (type == TYPE_CHARDIM) {
         std::printf("TYPE_CHARDIM:%d\n", n);
         --sp;
-        text = symbols.get_symbol_strdim(n, stack.get(sp).value);
+        storage = symbols.get_symbol_strdim(n, stack.get(sp).value);
+        text = storage;
     } else {
         std::printf("String\n");
-        text = symbols.get_symbol_name(n);
+        storage = symbols.get_symbol_name(n);
+        text = storage;
     }
-    text.resize(std::char_traits<char>::length(text.c_str()));
-    std::printf("%s\n", text.c_str());
+    text = text.substr(0, text.find('\0'));
+    kit::print(text);
+    kit::print("\n");
     return text;
 }
 
