@@ -23,7 +23,7 @@ struct RoleTable {
     ByteRole role[kClassCount][256];
 };
 
-constexpr bool lead_byte(unsigned c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+constexpr bool lead_byte(unsigned c) { return is_sjis_lead(static_cast<unsigned char>(c)) != 0; }
 
 constexpr bool stop_byte(unsigned c, unsigned token_class) {
     const bool line_end = c == 0 || c == '\n' || c == '\r';
@@ -242,8 +242,6 @@ std::size_t read_token_at(std::string& out, const char* const begin, const char*
 }
 
 }  // namespace
-
-int is_sjis_lead(unsigned char c) { return lead_byte(c); }
 
 int is_token_char(unsigned int c, unsigned int token_class) {
     return !stop_byte(c & 0xFFu, token_class);
