@@ -5,43 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "bench/ghost_folder.h"
 #include "host/library_client.h"
 
-class GhostFolder {
-  public:
-    explicit GhostFolder(const std::string& name)
-        : path_(std::filesystem::temp_directory_path() /
-                (name + "-" +
-                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))) {
-        std::filesystem::create_directories(path_);
-    }
-    ~GhostFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    GhostFolder(const GhostFolder&) = delete;
-    GhostFolder& operator=(const GhostFolder&) = delete;
-
-    void write(const std::string& file, const std::string& text) const {
-        std::ofstream(path_ / file, std::ios::binary) << text;
-    }
-    // Copies every file and folder of from into this folder.
-    void copy_from(const std::string& from) const {
-        std::filesystem::copy(from, path_,
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
-    }
-    // With its separator, as a host passes it.
-    std::string path() const { return (path_ / "").string(); }
-
-  private:
-    std::filesystem::path path_;
-};
+using bench::GhostFolder;
 
 // Opens vetrel and loads the ghost; false, with the benchmark skipped, when
 // the library does not open.

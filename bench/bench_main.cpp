@@ -5,7 +5,9 @@
 // A benchmark named "floor:X" is the floor of the benchmark named X: after
 // the figures comes a table of every X against its floor, with the goal that
 // X carries in its "goal" counter.  With repetitions, the fastest run of each
-// counts, as the one least disturbed by the rest of the machine.
+// counts, as the one least disturbed by the rest of the machine.  A benchmark
+// with the counters "peak_bytes" and "input_bytes" measures memory: its
+// largest peak is compared with 3 times its input plus 1 MB.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -47,6 +49,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
             } else {
                 found->second = std::min(found->second, ns);
             }
+            auto peak = run.counters.find("peak_bytes");
+            auto input = run.counters.find("input_bytes");
+            if (peak != run.counters.end() && input != run.counters.end()) {
+                Memory& memory = memory_[name];
+                memory.peak = std::max(memory.peak, peak->second.value);
+                memory.input = input->second.value;
+            }
             auto goal = run.counters.find("goal");
             if (goal != run.counters.end()) goals_[name] = goal->second.value;
         }
@@ -73,9 +82,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
             }
             std::fputc('\n', stderr);
         }
+        for (const auto& [name, memory] : memory_) {
+            const double limit = 3 * memory.input + kMegabyte;
+            std::fprintf(stderr, "\n%-48s peak %.1f MB for %.1f MB: %.2fx its size, goal 3x + 1 MB %s\n",
+                         name.c_str(), memory.peak / kMegabyte, memory.input / kMegabyte,
+                         memory.peak / memory.input, memory.peak <= limit ? "met" : "OVER");
+        }
     }
 
   private:
+    struct Memory {
+        double peak = 0;
+        double input = 0;
+    };
+    static constexpr double kMegabyte = 1 << 20;
+
+    std::map<std::string, Memory> memory_;
     std::map<std::string, double> fastest_;
     std::map<std::string, double> goals_;
     std::vector<std::string> order_;

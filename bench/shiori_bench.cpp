@@ -48,25 +48,13 @@ BENCHMARK(BM_LoadGhostOf100kWords)->Unit(benchmark::kMillisecond);
 
 // 100 sentences of one event, each with two conditions; the request's
 // references let 10 of them be chosen; the sentence chosen expands three
-// references.
+// references and an inline event.
 void BM_Shiori3RequestsFrom100ConditionalSentences(benchmark::State& state) {
     GhostFolder ghost("vetrel-bench-requests");
-    std::string words;
-    for (int i = 0; i < 100; ++i) {
-        words += "vetrel event OnTalk reference0[r" + std::to_string(i % 10) +
-                 "|all] reference1[!quiet] : \\h\\s[0]Sentence " + std::to_string(i) +
-                 ": ${greeting} ${name}, ${topic}.\\e\n";
-    }
-    words += "greeting : Hello, Good day, Hi, Welcome back\n";
-    words += "name : Ann, Bob, Carol, Dave, Eve\n";
-    words += "topic : the weather, the news, tea, music, the stars, work\n";
-    ghost.write("vetrel.ini", "dict : words.txt\nrandomseed : 7\n");
-    ghost.write("words.txt", words);
+    bench::write_talking_ghost(ghost);
     host::LibraryClient library;
     if (!load_ghost(state, library, ghost)) return;
-    const std::string request =
-        "GET SHIORI/3.0\r\nSender: bench\r\nID: OnTalk\r\nReference0: r3\r\nReference1: loud\r\n"
-        "Charset: Shift_JIS\r\n\r\n";
+    const std::string request = bench::talk_request();
     std::string answer;
     for (auto _ : state) {
         library.request(request, &answer);

@@ -23,7 +23,7 @@ struct RoleTable {
     ByteRole role[kClassCount][256];
 };
 
-constexpr bool lead_byte(unsigned c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+constexpr bool lead_byte(unsigned c) { return is_sjis_lead(static_cast<unsigned char>(c)) != 0; }
 
 constexpr bool stop_byte(unsigned c, unsigned token_class) {
     const bool line_end = c == 0 || c == '\n' || c == '\r';
@@ -190,12 +190,37 @@ const char* skip_plain(const char* p, const char* end, const ByteRole* role) {
     return p;
 }
 
+// Tokens at least this long are first searched, a byte value at a time,
+// for the bytes that could stop them: a call of memchr costs more than a few
+// bytes of the loop, and far less than many.
+constexpr std::ptrdiff_t kLongToken = 64;
+
+// Only a line end, a NUL or a quote can stop a token of a line class: lead
+// bytes continue it either way.
+bool line_class(unsigned index) {
+    return index == TOKEN_LINE || index == TOKEN_SPARE || index == TOKEN_SAORI_LINE;
+}
+
+bool holds_any_of(const char* p, const char* end, std::string_view bytes) {
+    const std::size_t n = static_cast<std::size_t>(end - p);
+    for (char c : bytes) {
+        if (std::memchr(p, c, n) != nullptr) return true;
+    }
+    return false;
+}
+
 std::size_t read_token_at(std::string& out, const char* const begin, const char* const end,
                           int token_class) {
     const unsigned index = static_cast<unsigned>(token_class);
     const ByteRole* role = kRoles.role[index < kClassCount ? index : unsigned{TOKEN_VALUE}];
     const char* p = begin;
     while (p != end && is_blank_or_tab(at(p))) ++p;
+    if (line_class(index) && end - p >= kLongToken &&
+        !holds_any_of(p, end, std::string_view("\0\n\r\"", 4))) {
+        out.assign(p, end);
+        trim_token_end(out);
+        return static_cast<std::size_t>(end - begin);
+    }
     out.clear();
     while (p != end) {
         const char* run = p;
@@ -217,8 +242,6 @@ std::size_t read_token_at(std::string& out, const char* const begin, const char*
 }
 
 }  // namespace
-
-int is_sjis_lead(unsigned char c) { return lead_byte(c); }
 
 int is_token_char(unsigned int c, unsigned int token_class) {
     return !stop_byte(c & 0xFFu, token_class);

@@ -81,8 +81,11 @@ private:
     std::size_t pos_ = 0;
 };
 
-// 1 for a Shift_JIS lead byte (0x81-0x9F, 0xE0-0xFC), else 0.
-int is_sjis_lead(unsigned char c);
+// 1 for a Shift_JIS lead byte (0x81-0x9F, 0xE0-0xFC), else 0.  Inline:
+// loops over whole texts ask it of every byte.
+constexpr int is_sjis_lead(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 1 : 0;
+}
 // 1 when byte c (its low 8 bits) continues a token of the class, 0 when it
 // stops it.
 int is_token_char(unsigned int c, unsigned int token_class);

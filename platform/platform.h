@@ -128,6 +128,11 @@ class FileWriter {
 // NUL-terminated; its length (which counts NUL bytes read from the file) is
 // returned, 0 at the end of the file or on a read error.  size must be >= 2.
 std::size_t read_text_piece(char* buffer, std::size_t size, std::FILE* file);
+// Reads the next bytes of a text file as read_text_piece does, but over line
+// ends: at most size bytes (no terminator), CR LF arriving as LF, a CR at
+// the block's end taking its LF with it.  0 at the end of the file or on a
+// read error.  size must be >= 1.
+std::size_t read_text_block(char* buffer, std::size_t size, std::FILE* file);
 
 // Makes standard output binary, so that every byte written goes out as it
 // is (on Windows the runtime would write each LF as CR LF); nothing to do

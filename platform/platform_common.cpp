@@ -91,4 +91,26 @@ std::size_t read_text_piece(char* buffer, std::size_t size, std::FILE* file) {
     return n;
 }
 
+std::size_t read_text_block(char* buffer, std::size_t size, std::FILE* file) {
+    const std::size_t n = std::fread(buffer, 1, size, file);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        char c = buffer[i];
+        if (c == '\r') {
+            if (i + 1 < n) {
+                if (buffer[i + 1] == '\n') continue;  // the LF stays
+            } else {
+                const int after = next_byte(file);
+                if (after == '\n') {
+                    c = '\n';
+                } else if (after != EOF) {
+                    push_back_byte(after, file);
+                }
+            }
+        }
+        buffer[kept++] = c;
+    }
+    return kept;
+}
+
 }  // namespace platform

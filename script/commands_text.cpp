@@ -87,12 +87,23 @@ int vetrel_sccom_strcpy(Machine& m, std::int32_t& sp) {
 }
 
 int vetrel_sccom_strcat(Machine& m, std::int32_t& sp) {
-    std::string source = m.vetrel_script_getstackstring(sp);
+    // Both texts are read in place where they can be (nothing changes the
+    // symbol table until the store), and joined once.
+    std::string source_storage;
+    const std::string_view source = m.stack_string_view(sp, source_storage);
     --sp;
     // Reading an element consumes its index slot, which the store needs
     // again: both start from the destination's top slot.
     const std::int32_t destination = sp;
-    std::string joined = m.vetrel_script_getstackstring(sp) + source;
+    std::string joined;
+    const std::string_view front = m.stack_string_view(sp, joined);
+    if (front.data() == joined.data()) {
+        joined.resize(front.size());
+    } else {
+        joined.reserve(front.size() + source.size());
+        joined.assign(front);
+    }
+    joined.append(source);
     sp = destination;
     int stored = m.vetrel_script_setstackstring(sp, joined);
     --sp;

@@ -1,7 +1,9 @@
 #include "script/machine.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "kit/print.h"
 #include "script/commands.h"
 #include "script/opcodes.h"
 #include "shiori/data/logcode.h"
@@ -16,6 +18,46 @@ const char kStrcpyNotDestination[] =
     "\x83\x52\x83\x73\x81\x5b\x90\xe6\x82\xaa\x83\x7c\x83\x43\x83\x93\x83\x5e\x82\xc5\x82\xc8"
     "\x82\xa2\x81\x42\n";
 
+// Writes the decimal text of value ending at end; returns where it begins.
+char* decimal_before(char* end, std::int32_t value) {
+    std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
+                                        : static_cast<std::uint32_t>(value);
+    do {
+        *--end = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--end = '-';
+    return end;
+}
+
+char* append_decimal(char* out, std::int32_t value) {
+    char digits[12];
+    char* const end = digits + sizeof digits;
+    const char* begin = decimal_before(end, value);
+    while (begin != end) *out++ = *begin++;
+    return out;
+}
+
+char* append_text(char* out, const char* text, std::size_t size) {
+    std::memcpy(out, text, size);
+    return out + size;
+}
+
+// The trace line of the instruction at pc, "PC:<pc> : SP:<sp> : <top>", the
+// top slot's value only when the stack holds one: one write, no format to
+// parse (it is written for every instruction).
+void trace_instruction(std::int32_t pc, std::int32_t sp, const EvalStack& stack) {
+    char line[64];
+    char* out = append_text(line, "PC:", 3);
+    out = append_decimal(out, pc);
+    out = append_text(out, " : SP:", 6);
+    out = append_decimal(out, sp);
+    out = append_text(out, " : ", 3);
+    if (sp >= 0) out = append_decimal(out, stack.get(sp).value);
+    *out++ = '\n';
+    std::fwrite(line, 1, static_cast<std::size_t>(out - line), stdout);
+}
+
 std::int32_t divide(std::int32_t a, std::int32_t b) {
     if (b == 0) return 0;
     return wrap32(static_cast<std::int64_t>(a) / b);
@@ -26,11 +68,7 @@ std::int32_t divide(std::int32_t a, std::int32_t b) {
 int Machine::exec_code() {
     std::int32_t sp = -1;
     for (std::int32_t pc = 0; pc < code.code_count(); ++pc) {
-        if (sp >= 0) {
-            std::printf("PC:%d : SP:%d : %d\n", pc, sp, stack.get(sp).value);
-        } else {
-            std::printf("PC:%d : SP:%d : \n", pc, sp);
-        }
+        trace_instruction(pc, sp, stack);
         step(pc, sp);
         if (sp < -1) sp = -1;
         if (sp >= EvalStack::kSlots) sp = EvalStack::kSlots - 1;
@@ -192,24 +230,38 @@ std::int32_t Machine::stack_int(std::int32_t slot) const {
 }
 
 std::string Machine::vetrel_script_getstackstring(std::int32_t& sp) {
+    std::string storage;
+    const std::string_view text = stack_string_view(sp, storage);
+    if (text.data() == storage.data()) {
+        storage.resize(text.size());
+        return storage;
+    }
+    return std::string(text);
+}
+
+std::string_view Machine::stack_string_view(std::int32_t& sp, std::string& storage) {
     std::printf("vetrel_script_getstackstring\n");
     std::int32_t n = stack.get(sp).value;
     std::int32_t type = symbols.get_symbol_type(n);
     std::printf("symbol:%d : num : %d\n", type, n);
-    std::string text;
+    std::string_view text;
     if (type == TYPE_CHAR) {
+        // The type of a symbol that does not exist is none: n is valid.
         std::printf("TYPE_CHAR:%d\n", n);
-        text = symbols.get_symbol_str(n);
+        text = symbols.record(n).str;
     } else if (type == TYPE_CHARDIM) {
         std::printf("TYPE_CHARDIM:%d\n", n);
         --sp;
-        text = symbols.get_symbol_strdim(n, stack.get(sp).value);
+        storage = symbols.get_symbol_strdim(n, stack.get(sp).value);
+        text = storage;
     } else {
         std::printf("String\n");
-        text = symbols.get_symbol_name(n);
+        storage = symbols.get_symbol_name(n);
+        text = storage;
     }
-    text.resize(std::char_traits<char>::length(text.c_str()));
-    std::printf("%s\n", text.c_str());
+    text = text.substr(0, text.find('\0'));
+    kit::print(text);
+    kit::print("\n");
     return text;
 }
 

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "script/code.h"
 #include "script/eval_stack.h"
@@ -85,6 +86,10 @@ class Machine {
     // consumed), or the name of any other symbol (the text of a string
     // constant).  Traced on standard output.
     std::string vetrel_script_getstackstring(std::int32_t& sp);
+    // The same text with the same traces, without a copy where it is a
+    // string variable's value: the view then holds until the symbol table
+    // changes; other texts are put in storage and viewed there.
+    std::string_view stack_string_view(std::int32_t& sp, std::string& storage);
     // Stores text into what the top slot refers to (an array element
     // consumes the index slot below).  1, or the store's result: 0 when
     // nothing was stored (a bare array name, a bad symbol number).

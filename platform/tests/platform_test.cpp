@@ -66,6 +66,24 @@ TEST(Files, TextModeReadingTurnsCrLfIntoLfAndKeepsLoneCr) {
     EXPECT_EQ(read_pieces(dir.file("t.txt"), 3), testsupport::bytes("ab|\n|cd|\rx|\n|\n|\0z|"));
 }
 
+TEST(Files, TextBlocksReadAsPiecesDo) {
+    TempDir dir;
+    const std::string text = testsupport::bytes("ab\r\ncd\rx\n\r\n\0z\r\r\n\r");
+    testsupport::write_file(dir.file("t.txt"), text);
+    const std::string expected = testsupport::bytes("ab\ncd\rx\n\n\0z\r\n\r");
+    // Every block size puts a block's end at another place, a CR among them.
+    for (std::size_t size = 1; size <= text.size() + 1; ++size) {
+        std::FILE* f = platform::open_file(dir.file("t.txt"), "r");
+        ASSERT_NE(f, nullptr);
+        std::string all;
+        std::string buffer(size, '\0');
+        std::size_t n;
+        while ((n = platform::read_text_block(&buffer[0], size, f)) > 0) all.append(buffer.data(), n);
+        std::fclose(f);
+        EXPECT_EQ(all, expected) << size;
+    }
+}
+
 // A device that never ends would be read until memory runs out, and a FIFO
 // without a writer would block the open itself.
 TEST(Files, ReadingOpensOnlyRegularFilesAndLinksToThem) {

@@ -358,3 +358,30 @@ TEST_F(MachineFixture, StrcpyTracesReachTheLogFromLevel10) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole output of a run through the arithmetic, comparison, jump and
+// string instructions, compared byte for byte with the recorded trace: the trace
+// lines carry negative, large and empty stack values, and the string
+// commands print what they read and store.
+TEST_F(MachineFixture, TraceOfEveryInstructionMatchesTheRecording) {
+    testsupport::write_file(dir.file("words.txt"), "word : one, two\n");
+    configure("dict : words.txt\nkey : from the configuration\n");
+    run("int i; char s; char t[]; int x;\n"
+        "i = 2147483647 + 1;\n"
+        "x = -i / -1 * 3 - 7;\n"
+        "if (i == 0) x = 1; if (i != 0) x = 2; if (i > 1) x = 3;\n"
+        "if (i >= 1) x = 4; if (i < 1) x = 5; if (i <= 1) x = 6;\n"
+        "x = (x & 6) | i; x = (x && i) || (i && 0);\n"
+        "if (x > 100) x = 1; else x = -123456789;\n"
+        "strcpy(s, \"ab\"); strcat(s, \"cd\"); strcpy(t[2], s); strcat(t[2], \"e\");\n"
+        "x = strcmp(s, t[2]) + atoi(\"-42\");\n"
+        "strcpy(s, itoa(x));\n"
+        "x = date(\"%Year\") + rand(1000) + rand(-7) + entry_refer(\"word\");\n"
+        "strcpy(s, get_initfiledata(\"key\"));\n"
+        "sstpsend(\"127.0.0.1\", \"9801\", s);\n");
+    EXPECT_EQ(output, testsupport::read_file(GOLDEN_DIR "/every_instruction_trace.txt"));
+}
+
+}  // namespace

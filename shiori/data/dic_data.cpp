@@ -12,20 +12,32 @@ const char kEventPrefix[] = "vetrel event ";
 }  // namespace
 
 int dic_data::add_word(std::string name, std::string word, std::string condition) {
-    kit::TextSource rest(std::move(name));
+    add_to(target_of(name, condition), std::move(word));
+    return 1;
+}
+
+dic_data::Target dic_data::target_of(std::string_view name, std::string_view condition) {
     std::string first;
-    kit::get_token(first, rest, kit::TOKEN_WORD);
-    if (first != "vetrel") {
-        entries[first].push_back(Dic_Word{std::move(word), std::move(condition)});
-        return 1;
-    }
+    name.remove_prefix(kit::read_token(first, name, kit::TOKEN_WORD));
+    if (first != "vetrel") return Target{&entries[first], keep_condition(condition)};
     std::string second;
     std::string event;
-    kit::get_token(second, rest, kit::TOKEN_WORD);
-    if (second != "event" || kit::get_token(event, rest, kit::TOKEN_WORD) == 0) return 1;
-    kit::trim_left(rest);
-    entries[kEventPrefix + event].push_back(Dic_Word{std::move(word), rest.rest()});
-    return 1;
+    name.remove_prefix(kit::read_token(second, name, kit::TOKEN_WORD));
+    if (second != "event") return Target{};
+    name.remove_prefix(kit::read_token(event, name, kit::TOKEN_WORD));
+    if (event.empty()) return Target{};
+    while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+    return Target{&entries[kEventPrefix + event], keep_condition(name)};
+}
+
+const EventCondition* dic_data::keep_condition(std::string_view condition) {
+    if (condition.empty()) return nullptr;
+    conditions.emplace_back(condition);
+    return &conditions.back();
+}
+
+void dic_data::add_to(const Target& target, std::string word) {
+    if (target.words != nullptr) target.words->push_back(Dic_Word{std::move(word), target.condition});
 }
 
 int dic_data::pick_word(std::string& out, const std::vector<std::string>& names,
@@ -45,7 +57,7 @@ int dic_data::choose_event_answer(std::string& out, const s20_data& request,
     std::vector<const Dic_Word*> candidates;
     candidates.reserve(entry->second.size());
     for (const Dic_Word& answer : entry->second) {
-        if (answer.condition.empty() || check_event_condition(answer.condition, request) == 1) {
+        if (answer.condition == nullptr || answer.condition->holds(request)) {
             candidates.push_back(&answer);
         }
     }

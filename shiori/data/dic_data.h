@@ -15,20 +15,24 @@
 #ifndef VETREL_SHIORI_DATA_DIC_DATA_H
 #define VETREL_SHIORI_DATA_DIC_DATA_H
 
+#include <deque>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "shiori/data/event_condition.h"
 #include "shiori/data/random.h"
 #include "shiori/data/s20_data.h"
 
 namespace shiori {
 
 // One stored word, and for an event answer the condition under which it may
-// be chosen (empty: always).
+// be chosen (null: always), read when the word is stored and kept by the
+// dictionary.
 struct Dic_Word {
     std::string word;
-    std::string condition;
+    const EventCondition* condition = nullptr;
 };
 
 using Dic_Word_vector = std::vector<Dic_Word>;
@@ -42,6 +46,17 @@ class dic_data {
     // dropped) as the condition in place of the one given, and any other
     // name beginning with "vetrel" adds nothing.  Always 1.
     int add_word(std::string name, std::string word, std::string condition);
+
+    // Where add_word puts the words of one name: the entry's list (null when
+    // the name adds nothing) and the condition that goes with them.  Entries
+    // stay where they are, so a target serves any number of words.
+    struct Target {
+        Dic_Word_vector* words = nullptr;
+        const EventCondition* condition = nullptr;
+    };
+    Target target_of(std::string_view name, std::string_view condition);
+    // Adds word to the target; nothing for a target of no entry.
+    static void add_to(const Target& target, std::string word);
     // A word chosen at random from the entry, when names holds exactly one
     // name and that entry has words: 1 and the word in out.  Otherwise 0 and
     // out unchanged.
@@ -52,7 +67,12 @@ class dic_data {
     int choose_event_answer(std::string& out, const s20_data& request, MtState& random) const;
 
   private:
+    // The conditions of the words that have one; a deque, so that they stay
+    // where the words point.
+    const EventCondition* keep_condition(std::string_view condition);
+
     std::map<std::string, Dic_Word_vector> entries;
+    std::deque<EventCondition> conditions;
 };
 
 }  // namespace shiori

@@ -1,6 +1,7 @@
 #include "shiori/data/dic_file.h"
 
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "kit/each_line.h"
@@ -36,24 +37,32 @@ bool is_skipped_dict_line(const std::string& line) {
     return line.empty() || line[0] == '#' || line[0] == '\n';
 }
 
-// Reads "names : values" from a line and calls store(name, value) for every
-// name of the line, value by value: names are TOKEN_NAME tokens up to the
-// ':', values TOKEN_VALUE tokens after it; empty ones are skipped.
+// Reads "names : values" from a line and calls store(names, value) for every
+// value: names are TOKEN_NAME tokens up to the ':', values TOKEN_VALUE tokens
+// after it; empty ones are skipped.
+// Takes the character after a token from the front of rest; true when it
+// was the ':' that ends the names.
+bool take_separator(std::string_view& rest) {
+    if (rest.empty()) return false;
+    const bool colon = rest.front() == ':';
+    rest.remove_prefix(kit::is_sjis_lead(static_cast<unsigned char>(rest.front())) && rest.size() >= 2 ? 2 : 1);
+    return colon;
+}
+
 template <typename Store>
-void for_each_pair(std::string line, Store store) {
-    kit::TextSource source(std::move(line));
+void for_each_pair(std::string_view line, Store store) {
     std::vector<std::string> names;
     std::string token;
-    std::string separator;
+    bool colon = false;
     do {
-        if (kit::get_token(token, source, kit::TOKEN_NAME) != 0) names.push_back(token);
-        kit::take_char(separator, source);
-    } while (separator != ":" && !source.empty());
-    while (!source.empty()) {
-        if (kit::get_token(token, source, kit::TOKEN_VALUE) != 0) {
-            for (const std::string& name : names) store(name, token);
-        }
-        kit::take_char(separator, source);
+        line.remove_prefix(kit::read_token(token, line, kit::TOKEN_NAME));
+        if (!token.empty()) names.push_back(token);
+        colon = take_separator(line);
+    } while (!colon && !line.empty());
+    while (!line.empty()) {
+        line.remove_prefix(kit::read_token(token, line, kit::TOKEN_VALUE));
+        if (!token.empty()) store(names, token);
+        take_separator(line);
     }
 }
 
@@ -101,8 +110,8 @@ int dic_file::read_ini(ini_data& config, logcode& log, const std::string& base) 
 }
 
 void dic_file::parse_ini_line(ini_data& config, std::string line) {
-    for_each_pair(std::move(line), [&](const std::string& name, const std::string& value) {
-        config.set(name, value);
+    for_each_pair(line, [&](const std::vector<std::string>& names, const std::string& value) {
+        for (const std::string& name : names) config.set(name, value);
     });
 }
 
@@ -122,8 +131,13 @@ void dic_file::read_dict(dic_data& dictionary, logcode& log, const std::string& 
 }
 
 void dic_file::parse_dict_line(dic_data& dictionary, std::string line) {
-    for_each_pair(std::move(line), [&](const std::string& name, const std::string& word) {
-        dictionary.add_word(name, word, std::string());
+    // The names of a line find their entries once, for all its words.
+    std::vector<dic_data::Target> targets;
+    for_each_pair(line, [&](const std::vector<std::string>& names, const std::string& word) {
+        if (targets.empty()) {
+            for (const std::string& name : names) targets.push_back(dictionary.target_of(name, ""));
+        }
+        for (const dic_data::Target& target : targets) dic_data::add_to(target, word);
     });
 }
 

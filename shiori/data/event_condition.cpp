@@ -9,37 +9,33 @@ namespace shiori {
 namespace {
 
 const std::string_view kTermWord = "reference";
+// A term of at most this many operands has its value worked out for every
+// reference when it is read.
+constexpr std::size_t kWorkedOutOperands = 32;
 
-// One term from the front of the condition, "reference" already taken.
-// Returns 1 when it holds, 0 when it fails or is malformed.
-int check_term(kit::TextSource& condition, const s20_data& request) {
-    std::string number;
-    while (!condition.empty() && condition.byte() >= '0' && condition.byte() <= '9') {
-        number.push_back(static_cast<char>(condition.byte()));
-        condition.skip(1);
-    }
-    kit::trim_left(condition);
-    if (condition.empty() || number.empty() || condition.byte() != '[') return 0;
-    const std::int32_t n = kit::to_long(number);  // digits only: never negative
-    condition.skip(1);
-    std::string pattern;
-    kit::get_token(pattern, condition, kit::TOKEN_PATTERN);
-    if (pattern.empty() || condition.empty() || condition.byte() != ']') return 0;
-    condition.skip(1);
-    std::string expression;
-    match_reference_pattern(expression, std::move(pattern),
-                            request.get_reference(static_cast<unsigned>(n)));
-    return eval_condition(expression) == 1 ? 1 : 0;
-}
+// A stack on storage that its user provides, large enough for every push.
+template <typename T>
+class Stack {
+  public:
+    explicit Stack(T* slots) : slots_(slots) {}
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    void push_back(T value) { slots_[size_++] = value; }
+    void pop_back() { --size_; }
+    T& back() { return slots_[size_ - 1]; }
+    T& front() { return slots_[0]; }
 
-// The stacks of one evaluation.  Operators that find fewer values than they
-// need do nothing, so a malformed expression never reads outside the stacks.
+  private:
+    T* slots_;
+    std::size_t size_ = 0;
+};
+
+// The stacks of one evaluation, each with room for one entry per byte of the
+// expression.  Operators that find fewer values than they need do nothing,
+// so a malformed expression never reads outside the stacks.
 class Evaluator {
   public:
-    explicit Evaluator(std::size_t size) {
-        values_.reserve(size);
-        operators_.reserve(size);
-    }
+    Evaluator(int* values, char* operators) : values_(values), operators_(operators) {}
 
     void push_value(int value) { values_.push_back(value); }
     void push_operator(char op) { operators_.push_back(op); }
@@ -90,39 +86,24 @@ class Evaluator {
         values_.back() = op(values_.back(), right);
     }
 
-    std::vector<int> values_;
-    std::vector<char> operators_;
+    Stack<int> values_;
+    Stack<char> operators_;
 };
 
-}  // namespace
-
-int check_event_condition(std::string condition, const s20_data& request) {
-    kit::TextSource rest(std::move(condition));
-    while (!rest.empty()) {
-        kit::trim_left(rest);
-        if (rest.view().substr(0, kTermWord.size()) != kTermWord) return 1;
-        rest.skip(kTermWord.size());
-        if (check_term(rest, request) == 0) return 0;
-    }
-    return 1;
-}
-
-void match_reference_pattern(std::string& expression, std::string pattern,
-                             const std::string& reference) {
-    kit::TextSource rest(std::move(pattern));
+// Cuts a pattern into its operands and operator runs, in their order.
+template <typename Operand, typename Operator>
+void cut_pattern(std::string_view pattern, Operand operand, Operator op) {
     std::string token;
     // Every byte is taken by one of the two token classes, so the loop ends.
-    while (!rest.empty()) {
-        if (kit::get_token(token, rest, kit::TOKEN_OPERAND) != 0) {
-            expression.push_back(token == reference ? '1' : '0');
-        }
-        if (kit::get_token(token, rest, kit::TOKEN_OPERATOR) != 0) expression += token;
+    while (!pattern.empty()) {
+        pattern.remove_prefix(kit::read_token(token, pattern, kit::TOKEN_OPERAND));
+        if (!token.empty()) operand(token);
+        pattern.remove_prefix(kit::read_token(token, pattern, kit::TOKEN_OPERATOR));
+        if (!token.empty()) op(token);
     }
 }
 
-int eval_condition(const std::string& expression) {
-    if (expression.size() == 1) return expression[0] == '1' ? 1 : 0;
-    Evaluator stacks(expression.size());
+int evaluate(std::string_view expression, Evaluator& stacks) {
     for (char c : expression) {
         switch (c) {
             case '0':
@@ -143,6 +124,108 @@ int eval_condition(const std::string& expression) {
         }
     }
     return stacks.finish();
+}
+
+}  // namespace
+
+EventCondition::EventCondition(std::string_view condition) {
+    std::string pattern;
+    while (!condition.empty()) {
+        while (!condition.empty() && (condition.front() == ' ' || condition.front() == '\t'))
+            condition.remove_prefix(1);
+        // The first piece that is not a term ends the condition: it holds.
+        if (condition.substr(0, kTermWord.size()) != kTermWord) return;
+        condition.remove_prefix(kTermWord.size());
+        std::size_t digits = 0;
+        while (digits < condition.size() && condition[digits] >= '0' && condition[digits] <= '9')
+            ++digits;
+        Term term;
+        term.reference = kit::to_long(condition.substr(0, digits));  // never negative
+        condition.remove_prefix(digits);
+        while (!condition.empty() && (condition.front() == ' ' || condition.front() == '\t'))
+            condition.remove_prefix(1);
+        if (condition.empty() || digits == 0 || condition.front() != '[') {
+            malformed_ = true;
+            return;
+        }
+        condition.remove_prefix(1);
+        condition.remove_prefix(kit::read_token(pattern, condition, kit::TOKEN_PATTERN));
+        if (pattern.empty() || condition.empty() || condition.front() != ']') {
+            malformed_ = true;
+            return;
+        }
+        condition.remove_prefix(1);
+        cut_pattern(
+            pattern,
+            [&term](const std::string& operand) {
+                term.places.push_back(term.row.size());
+                term.row.push_back('0');
+                term.operands.push_back(operand);
+            },
+            [&term](const std::string& op) { term.row += op; });
+        // Working out every case costs the square of the operands.
+        if (term.operands.size() <= kWorkedOutOperands) {
+            term.value_if_none = eval_condition(term.row) == 1;
+            for (const std::string& operand : term.operands)
+                term.value_if_equal.push_back(eval_condition(term.row_for(operand)) == 1);
+        }
+        terms_.push_back(std::move(term));
+    }
+}
+
+std::string EventCondition::Term::row_for(std::string_view text) const {
+    std::string matched = row;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (operands[i] == text) matched[places[i]] = '1';
+    }
+    return matched;
+}
+
+bool EventCondition::Term::value_for(std::string_view text) const {
+    if (operands.size() > kWorkedOutOperands) return eval_condition(row_for(text)) == 1;
+    for (std::size_t i = 0; i < operands.size(); ++i) {
+        // Most operands differ from the reference in size or first byte.
+        const std::string& operand = operands[i];
+        if (operand.size() != text.size() || (!text.empty() && operand[0] != text[0])) continue;
+        if (operand == text) return value_if_equal[i];
+    }
+    return value_if_none;
+}
+
+bool EventCondition::holds(const s20_data& request) const {
+    for (const Term& term : terms_) {
+        if (!term.value_for(request.reference_view(static_cast<unsigned>(term.reference))))
+            return false;
+    }
+    return !malformed_;
+}
+
+int check_event_condition(std::string condition, const s20_data& request) {
+    return EventCondition(condition).holds(request) ? 1 : 0;
+}
+
+void match_reference_pattern(std::string& expression, std::string pattern,
+                             const std::string& reference) {
+    cut_pattern(
+        pattern,
+        [&](const std::string& operand) { expression.push_back(operand == reference ? '1' : '0'); },
+        [&](const std::string& op) { expression += op; });
+}
+
+int eval_condition(std::string_view expression) {
+    if (expression.size() == 1) return expression[0] == '1' ? 1 : 0;
+    // Short rows, the usual ones, keep their stacks on the machine stack.
+    constexpr std::size_t kShort = 64;
+    if (expression.size() <= kShort) {
+        int values[kShort];
+        char operators[kShort];
+        Evaluator stacks(values, operators);
+        return evaluate(expression, stacks);
+    }
+    std::vector<int> values(expression.size());
+    std::vector<char> operators(expression.size());
+    Evaluator stacks(values.data(), operators.data());
+    return evaluate(expression, stacks);
 }
 
 }  // namespace shiori

@@ -60,7 +60,7 @@ int logcode::open(std::string directory, std::string file_name) {
     return 1;
 }
 
-int logcode::write(std::string message, std::uint32_t level) {
+int logcode::write(const std::string& message, std::uint32_t level) {
     if (!passes(level)) return 1;
     if (mode_ == DYNAMIC) {
         std::FILE* file = open_file();
@@ -79,7 +79,7 @@ int logcode::write_request_dump(std::string title, const s20_data& request, std:
     for (unsigned i = 0; i < request.reference_count(); ++i) {
         text += "Reference" + std::to_string(i) + ": " + request.get_reference(i) + "\n";
     }
-    write(std::move(text), level);
+    write(text, level);
     return 1;
 }
 

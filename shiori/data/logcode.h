@@ -60,7 +60,7 @@ public:
     // when the file of a DYNAMIC log did not open (the message is lost).
     // A log that is on and cannot create its file says so once on standard
     // output (report_unwritable), again only after its file opened in between.
-    int write(std::string message, std::uint32_t level);
+    int write(const std::string& message, std::uint32_t level);
     // Writes one block: "-- title --", the request's event and every
     // reference, one per line.  Always 1.
     int write_request_dump(std::string title, const s20_data& request, std::uint32_t level);

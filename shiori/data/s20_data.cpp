@@ -1,6 +1,7 @@
 #include "shiori/data/s20_data.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "kit/number.h"
@@ -31,7 +32,7 @@ const KindName kGetKinds[] = {
 // The header whose value a field keeps; a null field accepts the header and
 // drops its value.
 struct HeaderField {
-    const char* name;
+    std::string_view name;
     std::string s20_data::*field;
 };
 
@@ -103,28 +104,49 @@ int s20_data::assign(const s20_data& other) {
     return 1;
 }
 
-int s20_data::parse(std::string text) {
-    kit::TextSource source(std::move(text));
-    int result = parse_request_line(source);
+namespace {
+
+bool has_byte(std::string_view text, char c) {
+    return std::memchr(text.data(), c, text.size()) != nullptr;
+}
+
+}  // namespace
+
+int s20_data::parse(std::string_view text) {
+    std::string token;
+    // The request line and every header line are line tokens.  A header
+    // line without a quote or a NUL is its own line token, but for blanks and
+    // tabs at its ends that the header's name and value drop anyway: it is
+    // read as it stands, without a copy or a second tokenization.  Most
+    // requests hold neither byte anywhere.
+    const bool all_plain = !has_byte(text, '"') && !has_byte(text, '\0');
+    auto next_line = [&text, &token, all_plain]() {
+        const std::size_t end = kit::find_line_end(text);
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end < text.size() ? end + 1 : end);
+        if (all_plain || (!has_byte(line, '"') && !has_byte(line, '\0'))) {
+            while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+            return line;
+        }
+        kit::read_token(token, line, kit::TOKEN_LINE);
+        return std::string_view(token);
+    };
+    int result = parse_request_line(next_line());
     if (result == 0) return 0;
-    std::string line;
     do {
-        kit::get_line_token(line, source);
+        const std::string_view line = next_line();
         if (!line.empty()) result = parse_header(line);
-    } while (!source.empty());
+    } while (!text.empty());
     return result;
 }
 
-int s20_data::parse_request_line(kit::TextSource& text) {
-    std::string line;
-    kit::get_line_token(line, text);
-    kit::TextSource words(std::move(line));
+int s20_data::parse_request_line(std::string_view line) {
     std::string word;
-    kit::get_token(word, words, kit::TOKEN_WORD);
+    line.remove_prefix(kit::read_token(word, line, kit::TOKEN_WORD));
     int result = 0;
     std::string protocol;
     if (word == "GET") {
-        kit::get_token(word, words, kit::TOKEN_WORD);
+        line.remove_prefix(kit::read_token(word, line, kit::TOKEN_WORD));
         const KindName* kind = nullptr;
         for (const KindName& candidate : kGetKinds) {
             if (word == candidate.word) {
@@ -135,7 +157,7 @@ int s20_data::parse_request_line(kit::TextSource& text) {
         if (kind != nullptr) {
             Command = kind->command;
             command_code = kind->code;
-            kit::get_token(protocol, words, kit::TOKEN_WORD);
+            kit::read_token(protocol, line, kit::TOKEN_WORD);
         } else {
             // "GET SHIORI/3.0": the word after GET is the protocol word.
             Command = "GET";
@@ -144,11 +166,11 @@ int s20_data::parse_request_line(kit::TextSource& text) {
         }
         result = 1;
     } else if (word == "NOTIFY") {
-        kit::get_token(word, words, kit::TOKEN_WORD);
+        line.remove_prefix(kit::read_token(word, line, kit::TOKEN_WORD));
         if (word == "OtherGhostName") {
             Command = "NOTIFY OtherGhostName";
             command_code = KIND_NOTIFY_OTHER_GHOST_NAME;
-            kit::get_token(protocol, words, kit::TOKEN_WORD);
+            kit::read_token(protocol, line, kit::TOKEN_WORD);
         } else {
             Command = "NOTIFY";
             command_code = KIND_NOTIFY;
@@ -169,27 +191,22 @@ int s20_data::parse_request_line(kit::TextSource& text) {
     return result;
 }
 
-int s20_data::parse_header(std::string line) {
-    kit::TextSource source(std::move(line));
+int s20_data::parse_header(std::string_view line) {
     std::string name;
-    kit::get_token(name, source, kit::TOKEN_NAME);
-    std::string separator;
+    std::string value;
+    const bool colon = kit::read_header(line, name, value);
     for (const HeaderField& header : kHeaders) {
         if (name != header.name) continue;
-        kit::take_char(separator, source);
-        if (separator != ":") {
+        if (!colon) {
             std::fputs("error!\n", stdout);
         } else if (header.field != nullptr) {
-            kit::get_token(this->*header.field, source, kit::TOKEN_LINE);
+            (this->*header.field).swap(value);
         }
         return 1;
     }
-    kit::take_char(separator, source);
-    if (separator == ":" && name.compare(0, kReferencePrefix.size(), kReferencePrefix) == 0) {
-        const std::int32_t n = kit::to_long(std::string_view(name).substr(kReferencePrefix.size()));
-        std::string value;
-        kit::get_token(value, source, kit::TOKEN_LINE);
-        set_reference(std::move(value), n);
+    if (colon && name.compare(0, kReferencePrefix.size(), kReferencePrefix) == 0) {
+        set_reference(std::move(value),
+                      kit::to_long(std::string_view(name).substr(kReferencePrefix.size())));
         return 1;
     }
     std::fputs(kit::unknown_header_message, stdout);

@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/tokenizer.h"
@@ -73,6 +74,10 @@ public:
     unsigned reference_count() const { return static_cast<unsigned>(Reference.size()); }
     // A copy of reference n; empty when n is not below reference_count().
     std::string get_reference(unsigned n) const;
+    // Reference n without a copy, valid until the record changes.
+    std::string_view reference_view(unsigned n) const {
+        return n < Reference.size() ? std::string_view(Reference[n]) : std::string_view();
+    }
     // Sets reference n, growing the list with empty strings up to n.  A
     // negative n or one above kit::max_list_number stores nothing.
     void set_reference(std::string value, std::int32_t n);
@@ -86,11 +91,11 @@ public:
     // the request line did not parse (no header is read then) or the last
     // header line was unknown.  Complaints about headers go to standard
     // output.
-    int parse(std::string text);
-    // Reads the request line from the front of the text and removes it.
-    int parse_request_line(kit::TextSource& text);
-    // Reads one header line.  0 for an unknown header name.
-    int parse_header(std::string line);
+    int parse(std::string_view text);
+    // Reads the request line (its line token).
+    int parse_request_line(std::string_view line);
+    // Reads one header line (its line token).  0 for an unknown header name.
+    int parse_header(std::string_view line);
 
     // Called on an answer record: replaces out with the answer text for the
     // given request.  0 when the status has no text (out then holds only

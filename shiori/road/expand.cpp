@@ -256,8 +256,17 @@ void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::s
         } else if (c == ')' && closing == ')') {
             break;
         } else {
-            result.push_back(static_cast<char>(c));
-            source.skip(1);
+            // A run of bytes that none of the cases above can stop is copied
+            // at once; a lead byte takes the byte after it, as take_char does.
+            const std::string_view rest = source.view();
+            std::size_t n = 1;
+            while (n < rest.size()) {
+                const unsigned char b = static_cast<unsigned char>(rest[n]);
+                if (b == '$' || b == '}' || b == ')') break;
+                n += kit::is_sjis_lead(b) && n + 1 < rest.size() ? 2 : 1;
+            }
+            result.append(rest.data(), n);
+            source.skip(n);
         }
     }
 }
@@ -273,10 +282,9 @@ int expand_text(Ghost& ghost, const s20_data& request, s20_data& output, s20_dat
                 char closing, unsigned depth) {
     if (depth >= kMaxExpansionDepth) return 1;
     if (ghost.expansion_budget.inline_nesting == 0) ghost.expansion_budget = ExpansionBudget();
-    const std::string text = source.get_buffer();
-    kit::TextSource cursor(text);
+    kit::TextSource cursor(source.get_buffer());
     std::string result;
-    walk(ghost, request, cursor, text, closing, depth, result, &output);
+    walk(ghost, request, cursor, cursor.view(), closing, depth, result, &output);
     source.set_buffer(cursor.rest());
     output.set_buffer(std::move(result));
     return 1;

@@ -61,5 +61,5 @@ LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL unload() {
 LIBRARY_EXPORT platform::memory_handle PLATFORM_CDECL request(platform::memory_handle block,
                                                              platform::boundary_length* length) {
     return kit::guarded_request(block, length, kit::shiori_failure_answer,
-                               [](std::string& text) { shiori::answer_request(ghost(), text); });
+                                [](std::string& text) { shiori::answer_request(ghost(), text); });
 }

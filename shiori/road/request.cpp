@@ -32,6 +32,8 @@ bool configured_version(const ini_data& configuration, std::int32_t* version) {
 }
 
 void log_script_return(Ghost& ghost, const s20_data& query) {
+    // Composed only when the log takes it: a reference may be megabytes.
+    if (!ghost.shiori_log.passes(2)) return;
     ghost.shiori_log.write("=== script return\n", 2);
     ghost.log_message = "event : " + query.get_event() + "\n";
     ghost.shiori_log.write(ghost.log_message, 2);
@@ -43,11 +45,34 @@ void log_script_return(Ghost& ghost, const s20_data& query) {
 
 }  // namespace
 
+void answer_request(Ghost& ghost, std::string& text) {
+    s20_data query;
+    s20_data answer;
+    request handler(ghost);
+    ghost.shiori_log.write("### request ###\n", 2);
+    ghost.shiori_log.write(text, 2);
+    query.parse(text);
+    // Past the parse, the request text is not needed until the answer
+    // replaces it, and the answer's text depends only on the request's kind.
+    std::string().swap(text);
+    s20_data kind;
+    kind.set_command_code(query.get_command_code());
+    handler.dispatch(answer, std::move(query));
+    answer.encode(text, kind);
+    ghost.shiori_log.write("### answer ###\n", 2);
+    ghost.shiori_log.write(text, 2);
+}
+
 void request::dispatch(s20_data& answer, s20_data query) {
     ghost_.script.vetrel_script_execute(query);
     log_script_return(ghost_, query);
     switch (query.get_command_code()) {
-        case KIND_GET: request_shiori3(answer, query); break;
+        case KIND_GET:
+            // The request goes on as a GET Sentence request of its own; for
+            // its kind no built-in answer applies here, only the version.
+            request_shiori3(answer, std::move(query));
+            configured_answer_version(answer);
+            return;
         case KIND_GET_VERSION: get_version(answer, query); break;
         case KIND_GET_SENTENCE: request_getsentence(answer, query); break;
         case KIND_GET_WORD: request_getword(answer, query); break;
@@ -60,7 +85,7 @@ void request::dispatch(s20_data& answer, s20_data query) {
     fixed_answers(answer, query);
 }
 
-int request::fixed_answers(s20_data& answer, s20_data query) {
+int request::fixed_answers(s20_data& answer, const s20_data& query) {
     if (answer.get_command_code() == 204 && query.get_command_code() == KIND_GET_SENTENCE) {
         for (const FixedAnswer& fixed : kFixedAnswers) {
             if (query.get_event() == fixed.event) {
@@ -70,38 +95,29 @@ int request::fixed_answers(s20_data& answer, s20_data query) {
             }
         }
     }
+    configured_answer_version(answer);
+    return 1;
+}
+
+void request::configured_answer_version(s20_data& answer) const {
     std::int32_t version = 0;
     if (configured_version(ghost_.configuration, &version)) answer.set_command_version(version);
-    return 1;
 }
 
 void request::request_shiori3(s20_data& answer, s20_data query) {
     query.set_event(query.get_id());
     query.set_command_code(KIND_GET_SENTENCE);
     query.set_command_version(22);
-    dispatch(answer, query);
+    dispatch(answer, std::move(query));
     answer.set_command_version(30);
 }
 
-void request::get_version(s20_data& answer, s20_data) {
+void request::get_version(s20_data& answer, const s20_data&) {
     std::fputs("request::get_version\n", stdout);
     answer.set_command_code(200);
     std::int32_t version = kDefaultVersion;
     configured_version(ghost_.configuration, &version);
     answer.set_command_version(version);
-}
-
-void answer_request(Ghost& ghost, std::string& text) {
-    s20_data query;
-    s20_data answer;
-    request handler(ghost);
-    ghost.shiori_log.write("### request ###\n", 2);
-    ghost.shiori_log.write(text, 2);
-    query.parse(text);
-    handler.dispatch(answer, query);
-    answer.encode(text, query);
-    ghost.shiori_log.write("### answer ###\n", 2);
-    ghost.shiori_log.write(text, 2);
 }
 
 }  // namespace shiori

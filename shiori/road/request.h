@@ -13,7 +13,8 @@
 // instance for the call.
 // The dispatcher re-enters itself on the same thread (a SHIORI/3.0 GET is
 // answered as a GET Sentence request; an inline event is a request of its
-// own), and every level works on its own copy of its request.
+// own), and every level works on its own record of its request, which the
+// level above hands over when it no longer needs it.
 #ifndef VETREL_SHIORI_ROAD_REQUEST_H
 #define VETREL_SHIORI_ROAD_REQUEST_H
 
@@ -30,30 +31,33 @@ public:
     explicit request(Ghost& ghost) : ghost_(ghost) {}
 
     // Fills the answer's status, version and value for the request.  The
-    // request is the dispatcher's own copy: the script rewrites it in place.
+    // request is the dispatcher's own record: the script rewrites it in place.
     void dispatch(s20_data& answer, s20_data query);
     // Built-in answers for a 204 answer to a GET Sentence request whose
     // event is "craftman", "craftmanw", "name" or "version"; then the
     // configured "shiori_version", if any, becomes the answer's version (a
     // version of 23 stays).  Always 1.
-    int fixed_answers(s20_data& answer, s20_data query);
+    int fixed_answers(s20_data& answer, const s20_data& query);
 
-    // The handlers, one per request kind that has one.  Each gets its own
-    // copy of the request and sets the answer's status, version and value.
+    // The handlers, one per request kind that has one.  Each sets the
+    // answer's status, version and value.
 
     // A SHIORI/3.0 GET: answered as the GET Sentence 2.2 request of its ID,
-    // with version 30.
+    // with version 30.  The request becomes that request.
     void request_shiori3(s20_data& answer, s20_data query);
     // 200, with the configured "shiori_version" or 25 as the version.
-    void get_version(s20_data& answer, s20_data query);
+    void get_version(s20_data& answer, const s20_data& query);
     // A sentence for the request's event, by its version.
-    void request_getsentence(s20_data& answer, s20_data query);
+    void request_getsentence(s20_data& answer, const s20_data& query);
     // A word of the dictionary entry "compatible." + the request's Type.
-    void request_getword(s20_data& answer, s20_data query);
+    void request_getword(s20_data& answer, const s20_data& query);
     // The sentence of the event "GetString" for the request's ID.
-    void request_getstring(s20_data& answer, s20_data query);
+    void request_getstring(s20_data& answer, const s20_data& query);
 
 private:
+    // The configured "shiori_version", if any, becomes the answer's version.
+    void configured_answer_version(s20_data& answer) const;
+
     Ghost& ghost_;
 };
 

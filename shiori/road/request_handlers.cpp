@@ -19,7 +19,7 @@ void expand_whole(Ghost& ghost, const s20_data& context, s20_data& answer, s20_d
 
 }  // namespace
 
-void request::request_getsentence(s20_data& answer, s20_data query) {
+void request::request_getsentence(s20_data& answer, const s20_data& query) {
     switch (query.get_command_version()) {
         case 20:
             answer.set_command_code(204);
@@ -37,10 +37,9 @@ void request::request_getsentence(s20_data& answer, s20_data query) {
                 std::string sentence;
                 if (ghost_.dictionary.choose_event_answer(sentence, query,
                                                           ghost_.random_state) == 1) {
-                    sentence_command context;
-                    context.assign(query);
-                    query.set_buffer(std::move(sentence));
-                    expand_whole(ghost_, context, answer, query);
+                    s20_data source;
+                    source.set_buffer(std::move(sentence));
+                    expand_whole(ghost_, query, answer, source);
                     answer.set_command_code(answer.get_buffer().empty() ? 204 : 200);
                 } else {
                     answer.set_command_code(204);
@@ -55,7 +54,7 @@ void request::request_getsentence(s20_data& answer, s20_data query) {
     }
 }
 
-void request::request_getword(s20_data& answer, s20_data query) {
+void request::request_getword(s20_data& answer, const s20_data& query) {
     std::fputs("request::request_getword\n", stdout);
     std::string type = query.get_type();
     if (type.empty()) {
@@ -67,14 +66,15 @@ void request::request_getword(s20_data& answer, s20_data query) {
     print("type:" + type + "\n");
     const std::string text = "${compatible." + type + "}";
     print("type:" + text + "\n");
-    query.set_buffer(text);
-    expand_whole(ghost_, sentence_command(), answer, query);
+    s20_data source;
+    source.set_buffer(text);
+    expand_whole(ghost_, sentence_command(), answer, source);
     print("answer:" + answer.get_buffer() + "\n");
     answer.set_command_version(20);
     answer.set_command_code(200);
 }
 
-void request::request_getstring(s20_data& answer, s20_data query) {
+void request::request_getstring(s20_data& answer, const s20_data& query) {
     s20_data event;
     event.set_command_version(22);
     event.set_event("GetString");

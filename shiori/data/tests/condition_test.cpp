@@ -25,6 +25,13 @@ s20_data with_references(const std::vector<std::string>& references) {
     return request;
 }
 
+// "reference0[o0|o1|...|o<n-1>&!o7]": a term of n operands, o7 twice.
+std::string many_operands(int n) {
+    std::string pattern;
+    for (int i = 0; i < n; ++i) pattern += (i > 0 ? "|o" : "o") + std::to_string(i);
+    return "reference0[" + pattern + "&!o7]";
+}
+
 struct ConditionCase {
     const char* label;
     friend void PrintTo(const ConditionCase& c, std::ostream* os) { *os << c.label; }
@@ -96,7 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"quotes_vanish_before_operands", "reference0[\"a|b\"]", {"a|b"}, 0},
         ConditionCase{"quoted_pattern_still_an_or", "reference0[\"a|b\"]", {"b"}, 1},
         ConditionCase{"quoted_bracket", "reference0[\"x]y\"]", {"x]y"}, 1},
-        ConditionCase{"operator_without_operand_fails_cleanly", "reference0[a||b]", {"c"}, 0}),
+        ConditionCase{"operator_without_operand_fails_cleanly", "reference0[a||b]", {"c"}, 0},
+        // One reference equals every operand of the same text at once.
+        ConditionCase{"same_operand_and_not_itself", "reference0[a&!a]", {"a"}, 0},
+        ConditionCase{"same_operand_or_not_itself", "reference0[a|!a]", {"a"}, 1},
+        ConditionCase{"few_operands_repeated_one", many_operands(20), {"o7"}, 0},
+        ConditionCase{"few_operands_other_one", many_operands(20), {"o19"}, 1},
+        ConditionCase{"few_operands_none", many_operands(20), {"x"}, 0},
+        ConditionCase{"many_operands_repeated_one", many_operands(40), {"o7"}, 0},
+        ConditionCase{"many_operands_other_one", many_operands(40), {"o39"}, 1},
+        ConditionCase{"many_operands_none", many_operands(40), {"x"}, 0}),
     [](const testing::TestParamInfo<ConditionCase>& info) {
         return std::string(info.param.label);
     });

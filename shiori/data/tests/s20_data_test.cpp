@@ -288,3 +288,38 @@ TEST(S20Encode, FreshAnswerRecordIsAWellFormedAnswer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A header line is read as a line token first and its name and value are
+// then read from that token: quotes and escapes are taken twice, and a quote
+// or a NUL after a lead byte belongs to that character.
+TEST(S20Parse, QuotesAndLeadBytesReadAsBefore) {
+    struct Case {
+        std::string line;
+        std::string s20_data::*field;
+        std::string value;
+    };
+    const Case cases[] = {
+        {R"(Sender: "a\"b"c)", &s20_data::Sender, "abc"},
+        {R"(Sender: "a\\"b c)", &s20_data::Sender, "a\\b c"},
+        {"Sender: x\x81\"y\"z", &s20_data::Sender, "x\x81\"yz"},
+        {testsupport::bytes("Sender: x\x81\0y"), &s20_data::Sender, testsupport::bytes("x\x81\0y")},
+        {"Sender: \x81", &s20_data::Sender, "\x81"},
+        {"\"Sen\"der: q", &s20_data::Sender, "q"},
+        {"[Sen]der: \"[x]\"", &s20_data::Sender, ""},
+        {"ID: \"\\\"in\\\"\" tail ", &s20_data::ID, "in tail"},
+        {"  Event  :  \"  e  \"  ", &s20_data::Event, "e"},
+        {"Sender: " + std::string(100, 'a') + "\x81\"b\"", &s20_data::Sender,
+         std::string(100, 'a') + "\x81\"b"},
+        {"Sender:" + std::string(100, 'v') + " \t", &s20_data::Sender, std::string(100, 'v')},
+    };
+    for (const Case& c : cases) {
+        s20_data request;
+        testsupport::StdoutCapture quiet;
+        request.parse("GET SHIORI/3.0\r\n" + c.line + "\r\n\r\n");
+        EXPECT_EQ(request.*c.field, c.value) << c.line;
+    }
+}
+
+}  // namespace

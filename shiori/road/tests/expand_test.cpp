@@ -119,6 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExpandCase{"empty_name", kWords, "${}x${0}y", "xy", 1, ""},
         ExpandCase{"close_paren_inside_a_name", kWords, "${a)b}", "P", 0, ""},
         ExpandCase{"second_byte_brace_closes_nothing", kWords, "${x" + kMa + "}", "M", 0, ""},
+        ExpandCase{"plain_bytes_and_lead_bytes_stay", kWords, "a$b" + kMa + "}c)d\x83",
+                   "a$b" + kMa + "}c)d\x83", 0, ""},
         ExpandCase{"unterminated_reference", kWords, "x${name", "xAnn", 0, ""},
         ExpandCase{"chr", kWords, "$(chr 65)", "A", 0, ""},
         ExpandCase{"chr_low_byte", kWords, "$(chr -191)", "A", 0, ""},
