@@ -43,7 +43,8 @@ bool LibraryClient::request(const std::string& text, std::string* answer) {
     platform::boundary_length length = static_cast<platform::boundary_length>(text.size());
     platform::memory_handle reply = request_(block, &length);
     if (reply == nullptr) return false;
-    answer->assign(static_cast<const char*>(reply), length > 0 ? static_cast<std::size_t>(length) : 0);
+    answer->assign(static_cast<const char*>(reply),
+                   length > 0 ? static_cast<std::size_t>(length) : 0);
     platform::block_free(reply);
     return true;
 }

@@ -13,7 +13,7 @@
 namespace host {
 
 class LibraryClient {
-public:
+  public:
     LibraryClient() = default;
     ~LibraryClient();
     LibraryClient(const LibraryClient&) = delete;
@@ -38,7 +38,7 @@ public:
     // Closes the library (without calling unload).
     void close();
 
-private:
+  private:
     bool open_with(const std::string& path, const char* load_name, const char* unload_name,
                    const char* request_name);
 

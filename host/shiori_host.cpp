@@ -88,7 +88,8 @@ int run_shiori(const std::string& path, std::string ghost, const std::vector<std
     }
     library.load(ghost);
     bool all_answered = true;
-    for (const std::string& request : requests) all_answered = send(library, request) && all_answered;
+    for (const std::string& request : requests)
+        all_answered = send(library, request) && all_answered;
     library.unload();
     return all_answered ? 0 : 1;
 }

@@ -28,10 +28,10 @@
 #endif
 
 LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL load(platform::memory_handle block,
-                                                            platform::boundary_length length);
+                                                             platform::boundary_length length);
 LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL unload();
 LIBRARY_EXPORT platform::memory_handle PLATFORM_CDECL request(platform::memory_handle block,
-                                                             platform::boundary_length* length);
+                                                              platform::boundary_length* length);
 
 namespace kit {
 

@@ -3,7 +3,7 @@
 #include "kit/plugin_frame.h"
 
 LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL load(platform::memory_handle block,
-                                                            platform::boundary_length length) {
+                                                             platform::boundary_length length) {
     return kit::guarded_step([&] { kit::plugin_load(platform::take_block(block, length)); });
 }
 
@@ -12,6 +12,6 @@ LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL unload() {
 }
 
 LIBRARY_EXPORT platform::memory_handle PLATFORM_CDECL request(platform::memory_handle block,
-                                                             platform::boundary_length* length) {
+                                                              platform::boundary_length* length) {
     return kit::guarded_request(block, length, kit::saori_failure_answer, kit::process_request);
 }

@@ -30,7 +30,7 @@ constexpr std::int32_t kSaoriGetVersion = 1;
 constexpr std::int32_t kSaoriExecute = 2;
 
 class Saori_data {
-public:
+  public:
     // 1 "GET Version", 2 "EXECUTE", 0 for any other request line.
     std::int32_t command_code = 0;
     // 10 for SAORI/1.0; 0 when the protocol word is missing or malformed.

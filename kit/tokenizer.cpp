@@ -42,8 +42,8 @@ constexpr bool stop_byte(unsigned c, unsigned token_class) {
             return line_end || c == ']';
         case TOKEN_OPERAND:
         case TOKEN_OPERATOR: {
-            const bool operator_byte = line_end || c == ',' || c == '(' || c == ')' || c == '&' ||
-                                       c == '|' || c == '!';
+            const bool operator_byte =
+                line_end || c == ',' || c == '(' || c == ')' || c == '&' || c == '|' || c == '!';
             return token_class == TOKEN_OPERATOR ? !operator_byte : operator_byte;
         }
         case TOKEN_KEY:

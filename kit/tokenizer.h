@@ -54,7 +54,7 @@ enum TokenClass {
 // A text read from its front.  Taking from the front moves an offset, so
 // cutting a long text into tokens stays linear in its size.
 class TextSource {
-public:
+  public:
     TextSource() = default;
     explicit TextSource(std::string text) : text_(std::move(text)) {}
 
@@ -76,7 +76,7 @@ public:
         pos_ = 0;
     }
 
-private:
+  private:
     std::string text_;
     std::size_t pos_ = 0;
 };

@@ -44,7 +44,7 @@ extern const char* const kStatusUnknown;      // "unknown"
 extern const char* const kStatusNoData;       // "no data"
 
 class Galvory {
-public:
+  public:
     // key=value pairs of the last folder read: every line of "state.sah",
     // the header lines of the work unit and "client_version".
     std::map<std::string, std::string> data;
@@ -116,7 +116,7 @@ public:
     // without units.
     std::string unit_folder(std::int32_t i) const;
 
-private:
+  private:
     // The folder, or `path` when it is empty.
     const std::string& folder_or_path(const std::string& folder) const {
         return folder.empty() ? path : folder;

@@ -1,8 +1,8 @@
 // Win32 side of the platform layer: stream sockets over Windows Sockets 1.1.
 // Kept apart from the rest so that only a library that uses sockets imports
 // the sockets DLL.
-#include <winsock2.h>
 #include <windows.h>
+#include <winsock2.h>
 
 #include <cstring>
 

@@ -106,9 +106,7 @@ void* library_symbol(library_handle library, const char* name) {
     return ::dlsym(library, name);
 }
 
-bool library_close(library_handle library) {
-    return library == nullptr || ::dlclose(library) == 0;
-}
+bool library_close(library_handle library) { return library == nullptr || ::dlclose(library) == 0; }
 
 std::string library_error() { return last_library_error; }
 

@@ -12,9 +12,7 @@
 
 namespace platform {
 
-memory_handle block_alloc(std::size_t n) {
-    return ::GlobalAlloc(GMEM_FIXED, n == 0 ? 1 : n);
-}
+memory_handle block_alloc(std::size_t n) { return ::GlobalAlloc(GMEM_FIXED, n == 0 ? 1 : n); }
 
 void block_free(memory_handle block) {
     if (block != nullptr) ::GlobalFree(static_cast<HGLOBAL>(block));
@@ -85,8 +83,7 @@ bool library_close(library_handle library) {
 }
 
 std::string library_error() {
-    return last_library_error == 0 ? std::string()
-                                   : "error " + std::to_string(last_library_error);
+    return last_library_error == 0 ? std::string() : "error " + std::to_string(last_library_error);
 }
 
 void binary_standard_output() {

@@ -34,7 +34,7 @@ struct Instruction {
 };
 
 class Code {
-public:
+  public:
     static constexpr std::int32_t kCapacity = 5000;
     // A request of codegenerator only, never stored: "the operator whose
     // node kind is the operand".
@@ -67,7 +67,7 @@ public:
         return code_[static_cast<std::size_t>(index)];
     }
 
-private:
+  private:
     // Sets the target of the jump at index to target.
     void patch_jump(std::int32_t index, std::int32_t target);
 

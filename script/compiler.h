@@ -43,7 +43,7 @@ int compile_script(std::FILE* file, Scanner& scanner, Symbol& symbols, Code& cod
                    Script& script, shiori::logcode& log);
 
 class Compiler {
-public:
+  public:
     static constexpr int kParserStackStart = 200;
     static constexpr int kParserStackLimit = 400;
 
@@ -94,7 +94,7 @@ public:
     Script& script;
     shiori::logcode& log;
 
-private:
+  private:
     // Emits the tree unless it lost nodes, then empties the pool; whether
     // it was emitted.
     bool compile_tree(ExprNode* tree);

@@ -64,7 +64,7 @@ struct ExprNode {
 // The pool of nodes.  One statement (or one condition) may use at most the
 // pool's capacity; the parser resets it after each.
 class NodeArea {
-public:
+  public:
     // Makes a pool of n nodes, dropping the old one.  1, or 0 with a message
     // on standard output when it cannot be allocated (the pool is then
     // empty and every allocation fails).
@@ -87,7 +87,7 @@ public:
     bool exhausted() const { return exhausted_; }
     std::int32_t used() const { return used_; }
 
-private:
+  private:
     std::unique_ptr<ExprNode[]> nodes_;
     std::int32_t used_ = 0;
     std::int32_t capacity_ = 0;

@@ -33,7 +33,7 @@
 namespace script {
 
 class Scanner {
-public:
+  public:
     enum StartCondition { IN_CODE, IN_STRING, IN_COMMENT, IN_LINE_COMMENT };
 
     static constexpr std::size_t kBufferSize = 16384;  // also the longest token
@@ -56,7 +56,7 @@ public:
     // True after a fatal condition, until the next set_input.
     bool failed() const { return failed_; }
 
-private:
+  private:
     // The byte `ahead` places after the current one, or -1 at the end of
     // the input (or after a failure).  Reads more when needed.
     int peek(std::size_t ahead = 0);

@@ -15,7 +15,7 @@
 namespace script {
 
 class Script {
-public:
+  public:
     // Entry L: the code index recorded for label L.
     std::vector<std::int32_t> labels;
 };

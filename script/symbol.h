@@ -35,7 +35,7 @@ enum SymbolType : std::int32_t {
 };
 
 class Symbol {
-public:
+  public:
     // The largest index of a string-array element.  Beyond it nothing is
     // stored, so that one bad index (s[2000000000] in a script, a count from
     // a request) cannot take all the host's memory.
@@ -102,7 +102,7 @@ public:
     // The name of symbol n, without a copy; n must be valid.
     const std::string& name_of(std::int32_t n) const { return at(n).name; }
 
-private:
+  private:
     struct Entry {
         std::string name;
         symbol_value value;

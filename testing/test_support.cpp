@@ -26,8 +26,8 @@ TempDir::TempDir() {
     auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     fs::path base = fs::temp_directory_path();
     for (;;) {
-        fs::path candidate = base / ("vetrel-test-" + std::to_string(stamp) + "-" +
-                                     std::to_string(counter++));
+        fs::path candidate =
+            base / ("vetrel-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
         std::error_code error;
         if (fs::create_directory(candidate, error)) {
             path_ = candidate.string();

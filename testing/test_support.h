@@ -19,7 +19,7 @@ std::string bytes(const char (&text)[N]) {
 
 // A new empty folder, removed with everything in it when the object goes.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -31,7 +31,7 @@ public:
     // path() + name.
     std::string file(const std::string& name) const { return path_ + name; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -70,12 +70,12 @@ int run_with_file_size_limit(long max_bytes, const std::function<int()>& body);
 // Captures what the process writes to standard output between construction
 // and take().
 class StdoutCapture {
-public:
+  public:
     StdoutCapture();
     ~StdoutCapture();
     std::string take();
 
-private:
+  private:
     bool taken_ = false;
 };
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "host/request_text.h"
-#include "testing/test_support.h"
 #include "script/tests/symbol_listing.h"
+#include "testing/test_support.h"
 
 namespace {
 
@@ -30,8 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"outer_empty_lines_dropped", "\n\nNOTIFY SHIORI/2.0\n\n\n",
                   "NOTIFY SHIORI/2.0\r\n\r\n"},
         FrameCase{"one_line", "GET Version SHIORI/2.0", "GET Version SHIORI/2.0\r\n\r\n"},
-        FrameCase{"lone_cr_is_not_a_line_end", "a\rb", "a\rb\r\n\r\n"},
-        FrameCase{"empty", "", ""}),
+        FrameCase{"lone_cr_is_not_a_line_end", "a\rb", "a\rb\r\n\r\n"}, FrameCase{"empty", "", ""}),
     [](const testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.label); });
 
 TEST(SplitRequests, EmptyLinesSeparateRequests) {
@@ -84,13 +83,14 @@ TEST(ShioriHost, SpeaksToASaoriPlugin) {
     const std::string out = testsupport::read_file(dir.file("out.txt"));
     std::string folder = ECHO_PLUGIN;
     folder.erase(folder.find_last_of("/\\") + 1);
-    EXPECT_EQ(out,
-              "echo loaded from [" + folder + "]\n"
-              "command_code\t:2\ncommand_version\t:10\nSecurityLevel\t:\nCharset\t\t:Shift_JIS\n"
-              "Argument0\t:echo\nArgument1\t:result\nArgument2\t:v0\n"
-              "echo executes echo\nSaori_data::encode\n"
-              "SAORI/1.0 200 OK\r\nResult: result\r\nValue0: v0\r\nCharset: Shift_JIS\r\n\r\n"
-              "echo unloaded\n");
+    EXPECT_EQ(
+        out, "echo loaded from [" + folder +
+                 "]\n"
+                 "command_code\t:2\ncommand_version\t:10\nSecurityLevel\t:\nCharset\t\t:Shift_JIS\n"
+                 "Argument0\t:echo\nArgument1\t:result\nArgument2\t:v0\n"
+                 "echo executes echo\nSaori_data::encode\n"
+                 "SAORI/1.0 200 OK\r\nResult: result\r\nValue0: v0\r\nCharset: Shift_JIS\r\n\r\n"
+                 "echo unloaded\n");
 }
 
 TEST(ShioriHost, LibraryThatDoesNotOpenFails) {

@@ -11,7 +11,7 @@ const char kUnknownHeader[] =
     "\x96\xa2\x92\x6d\x82\xcc\x83\x77\x83\x62\x83\x5f\x82\xc5\x82\xa0\x82\xe9\x81\x42\n";  // 未知のヘッダである。
 
 class PluginFrame : public testing::Test {
-protected:
+  protected:
     void open(const std::string& name) {
         ASSERT_TRUE(plugin_.open(std::string(PLUGIN_DIR) + "/" + name + PLUGIN_SUFFIX))
             << plugin_.why();
@@ -71,7 +71,8 @@ TEST_F(PluginFrame, GetVersionIsAnsweredByTheFrameAlone) {
               "command_code\t:1\ncommand_version\t:10\nSecurityLevel\t:\nCharset\t\t:\n"
               "Argument0\t:echo\n"
               "Saori_data::encode\n"
-              "outputdata:\n" + answer + "\n");
+              "outputdata:\n" +
+                  answer + "\n");
 }
 
 TEST_F(PluginFrame, ExecuteReachesTheExecutorWithTrace) {
@@ -93,14 +94,15 @@ TEST_F(PluginFrame, ExecuteReachesTheExecutorWithTrace) {
               "Argument4\t:v 2\n"
               "echo executes echo\n"
               "Saori_data::encode\n"
-              "outputdata:\n" + expected + "\n");
+              "outputdata:\n" +
+                  expected + "\n");
 }
 
 TEST_F(PluginFrame, WithoutTraceTheRoadPrintsOnlyDumpAndEncode) {
     open("echo_plugin_quiet");
     std::string printed;
-    const std::string answer = send("EXECUTE SAORI/1.0\r\nArgument0: status\r\nArgument1: 204\r\n",
-                                    &printed);
+    const std::string answer =
+        send("EXECUTE SAORI/1.0\r\nArgument0: status\r\nArgument1: 204\r\n", &printed);
     EXPECT_EQ(answer, "SAORI/1.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n");
     EXPECT_EQ(printed,
               "command_code\t:2\ncommand_version\t:10\nSecurityLevel\t:\nCharset\t\t:\n"
@@ -146,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "SAORI/0.0 400 Bad Request\r\nCharset: Shift_JIS\r\n\r\n"},
         BadRequest{"unknown_command", "EXECUTE SAORI/1.0\r\nArgument0: nothing\r\n",
                    "SAORI/1.0 400 Bad Request\r\nCharset: Shift_JIS\r\n\r\n"},
-        BadRequest{"status_without_text", "EXECUTE SAORI/1.0\r\nArgument0: status\r\nArgument1: 7\r\n",
-                   "SAORI/1.0"},
+        BadRequest{"status_without_text",
+                   "EXECUTE SAORI/1.0\r\nArgument0: status\r\nArgument1: 7\r\n", "SAORI/1.0"},
         BadRequest{"nul_bytes", testsupport::bytes("EXECUTE SAORI/1.0\r\nArgument0: ec\0ho\r\n"),
                    "SAORI/1.0 400 Bad Request\r\nCharset: Shift_JIS\r\n\r\n"},
         BadRequest{"headers_after_empty_line",
@@ -162,8 +164,8 @@ using RawRequest = platform::memory_handle(PLATFORM_CDECL*)(platform::memory_han
                                                             platform::boundary_length*);
 
 TEST_F(PluginFrame, NullBlockNullLengthAndNegativeLength) {
-    platform::library_handle library = platform::library_open(
-        std::string(PLUGIN_DIR) + "/echo_plugin_quiet" + PLUGIN_SUFFIX);
+    platform::library_handle library =
+        platform::library_open(std::string(PLUGIN_DIR) + "/echo_plugin_quiet" + PLUGIN_SUFFIX);
     ASSERT_NE(library, nullptr);
     auto raw = reinterpret_cast<RawRequest>(platform::library_symbol(library, "request"));
     ASSERT_NE(raw, nullptr);

@@ -37,19 +37,20 @@ TEST_P(RequestLine, SetsCommandAndVersion) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RequestLine,
-    testing::Values(RequestLineCase{"get_version", "GET Version SAORI/1.0", 1, 1, 10, "GET Version"},
-                    RequestLineCase{"execute", "EXECUTE SAORI/1.0", 1, 2, 10, "EXECUTE"},
-                    RequestLineCase{"other_version", "EXECUTE SAORI/2.5 trailing", 1, 2, 25,
-                                    "EXECUTE"},
-                    RequestLineCase{"ten_byte_protocol", "EXECUTE SAORI/1.00", 0, 2, 0,
-                                    "EXECUTE"},
-                    RequestLineCase{"no_protocol", "EXECUTE", 0, 2, 0, "EXECUTE"},
-                    RequestLineCase{"get_other", "GET Foo SAORI/1.0", 0, 0, 10, ""},
-                    RequestLineCase{"lower_case", "execute SAORI/1.0", 0, 0, 10, ""},
-                    RequestLineCase{"tab_does_not_separate", "EXECUTE\tSAORI/1.0", 0, 0, 0, ""},
-                    RequestLineCase{"empty", "", 0, 0, 0, ""},
-                    RequestLineCase{"no_digits", "EXECUTE SAORI/x.y", 1, 2, 0, "EXECUTE"}),
-    [](const testing::TestParamInfo<RequestLineCase>& info) { return std::string(info.param.label); });
+    testing::Values(
+        RequestLineCase{"get_version", "GET Version SAORI/1.0", 1, 1, 10, "GET Version"},
+        RequestLineCase{"execute", "EXECUTE SAORI/1.0", 1, 2, 10, "EXECUTE"},
+        RequestLineCase{"other_version", "EXECUTE SAORI/2.5 trailing", 1, 2, 25, "EXECUTE"},
+        RequestLineCase{"ten_byte_protocol", "EXECUTE SAORI/1.00", 0, 2, 0, "EXECUTE"},
+        RequestLineCase{"no_protocol", "EXECUTE", 0, 2, 0, "EXECUTE"},
+        RequestLineCase{"get_other", "GET Foo SAORI/1.0", 0, 0, 10, ""},
+        RequestLineCase{"lower_case", "execute SAORI/1.0", 0, 0, 10, ""},
+        RequestLineCase{"tab_does_not_separate", "EXECUTE\tSAORI/1.0", 0, 0, 0, ""},
+        RequestLineCase{"empty", "", 0, 0, 0, ""},
+        RequestLineCase{"no_digits", "EXECUTE SAORI/x.y", 1, 2, 0, "EXECUTE"}),
+    [](const testing::TestParamInfo<RequestLineCase>& info) {
+        return std::string(info.param.label);
+    });
 
 TEST(SaoriParse, HeadersArgumentsAndUnknownNames) {
     Saori_data data;
@@ -131,7 +132,8 @@ TEST_P(SaoriEncode, WritesTheAnswerText) {
     data.command_version = c.version;
     data.set_status(c.status);
     data.set_result(c.result);
-    for (std::size_t i = 0; i < c.values.size(); ++i) data.set_value(c.values[i], static_cast<int>(i));
+    for (std::size_t i = 0; i < c.values.size(); ++i)
+        data.set_value(c.values[i], static_cast<int>(i));
     std::string out = "old";
     testsupport::StdoutCapture capture;
     EXPECT_EQ(data.encode(out), c.returned);
@@ -142,25 +144,72 @@ TEST_P(SaoriEncode, WritesTheAnswerText) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SaoriEncode,
     testing::Values(
-        EncodeCase{"get_version", 1, 10, 200, "ignored", {"v"},
-                   "SAORI/1.0 200 OK\r\nCharset: Shift_JIS\r\n\r\n", 1},
-        EncodeCase{"execute_result_values", 2, 10, 200, "r", {"a", "", "c"},
+        EncodeCase{"get_version",
+                   1,
+                   10,
+                   200,
+                   "ignored",
+                   {"v"},
+                   "SAORI/1.0 200 OK\r\nCharset: Shift_JIS\r\n\r\n",
+                   1},
+        EncodeCase{"execute_result_values",
+                   2,
+                   10,
+                   200,
+                   "r",
+                   {"a", "", "c"},
                    "SAORI/1.0 200 OK\r\nResult: r\r\nValue0: a\r\nValue1: \r\nValue2: c\r\n"
                    "Charset: Shift_JIS\r\n\r\n",
                    1},
-        EncodeCase{"execute_no_result", 2, 10, 200, "", {"a"},
-                   "SAORI/1.0 200 OK\r\nValue0: a\r\nCharset: Shift_JIS\r\n\r\n", 1},
-        EncodeCase{"execute_204", 2, 10, 204, "r", {"a"},
-                   "SAORI/1.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n", 1},
-        EncodeCase{"execute_400", 2, 10, 400, "r", {},
-                   "SAORI/1.0 400 Bad Request\r\nResult: r\r\nCharset: Shift_JIS\r\n\r\n", 1},
-        EncodeCase{"communicate", 2, 10, 310, "", {},
-                   "SAORI/1.0 310 Communicate\r\nCharset: Shift_JIS\r\n\r\n", 1},
-        EncodeCase{"server_error", 2, 0, 500, "", {},
-                   "SAORI/0.0 500 Internal Server Error\r\nCharset: Shift_JIS\r\n\r\n", 1},
+        EncodeCase{"execute_no_result",
+                   2,
+                   10,
+                   200,
+                   "",
+                   {"a"},
+                   "SAORI/1.0 200 OK\r\nValue0: a\r\nCharset: Shift_JIS\r\n\r\n",
+                   1},
+        EncodeCase{"execute_204",
+                   2,
+                   10,
+                   204,
+                   "r",
+                   {"a"},
+                   "SAORI/1.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n",
+                   1},
+        EncodeCase{"execute_400",
+                   2,
+                   10,
+                   400,
+                   "r",
+                   {},
+                   "SAORI/1.0 400 Bad Request\r\nResult: r\r\nCharset: Shift_JIS\r\n\r\n",
+                   1},
+        EncodeCase{"communicate",
+                   2,
+                   10,
+                   310,
+                   "",
+                   {},
+                   "SAORI/1.0 310 Communicate\r\nCharset: Shift_JIS\r\n\r\n",
+                   1},
+        EncodeCase{"server_error",
+                   2,
+                   0,
+                   500,
+                   "",
+                   {},
+                   "SAORI/0.0 500 Internal Server Error\r\nCharset: Shift_JIS\r\n\r\n",
+                   1},
         EncodeCase{"status_without_text", 2, 10, 201, "r", {"a"}, "SAORI/1.0", 0},
-        EncodeCase{"unknown_request", 0, 0, 400, "", {},
-                   "SAORI/0.0 400 Bad Request\r\nCharset: Shift_JIS\r\n\r\n", 1}),
+        EncodeCase{"unknown_request",
+                   0,
+                   0,
+                   400,
+                   "",
+                   {},
+                   "SAORI/0.0 400 Bad Request\r\nCharset: Shift_JIS\r\n\r\n",
+                   1}),
     [](const testing::TestParamInfo<EncodeCase>& info) { return std::string(info.param.label); });
 
 TEST(Number, AtolSemanticsWithDefinedOverflow) {

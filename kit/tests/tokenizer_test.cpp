@@ -35,8 +35,8 @@ TEST_P(GetToken, YieldsTokenAndLeavesRest) {
 // Shift_JIS characters whose second byte is a backslash (表 0x95 0x5C) or a
 // double quote (0x81 0x22 is not a valid character, but must still be kept
 // whole), and one of the Japanese operands of an event condition.
-const std::string kHyou = "\x95\x5c";       // 表
-const std::string kLeadQuote = "\x81\x22";  // lead byte + '"'
+const std::string kHyou = "\x95\x5c";         // 表
+const std::string kLeadQuote = "\x81\x22";    // lead byte + '"'
 const std::string kHai = "\x82\xcd\x82\xa2";  // はい
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"name_amp", "a&b", kit::TOKEN_NAME, "a", 1, "&b"},
         TokenCase{"starts_with_stop_byte", ",x", kit::TOKEN_VALUE, "", 0, ",x"},
         TokenCase{"value_keeps_colon", "a:b,c", kit::TOKEN_VALUE, "a:b", 1, ",c"},
-        TokenCase{"line_keeps_comma_trims_ends", "  a, b \t\r\nnext", kit::TOKEN_LINE, "a, b",
-                  1, "\r\nnext"},
+        TokenCase{"line_keeps_comma_trims_ends", "  a, b \t\r\nnext", kit::TOKEN_LINE, "a, b", 1,
+                  "\r\nnext"},
         TokenCase{"word_stops_at_blank_not_tab", "a\tb c", kit::TOKEN_WORD, "a\tb", 1, " c"},
         TokenCase{"inline_word", "ev ref", kit::TOKEN_INLINE_WORD, "ev", 1, " ref"},
         TokenCase{"saori_word", "x.dll alias", kit::TOKEN_SAORI_WORD, "x.dll", 1, " alias"},
@@ -79,14 +79,13 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"unclosed_quote_takes_rest", "\"a,b\nc", kit::TOKEN_VALUE, "a,b\nc", 1, ""},
         TokenCase{"bracket_only_in_name", "[a,b]c", kit::TOKEN_VALUE, "[a", 1, ",b]c"},
         TokenCase{"bracket_in_name", "[a]b", kit::TOKEN_NAME, "[a]b", 1, ""},
-        TokenCase{"bracket_keeps_stop_bytes", "ev[a,b:c]:x", kit::TOKEN_NAME, "ev[a,b:c]", 1,
-                  ":x"},
+        TokenCase{"bracket_keeps_stop_bytes", "ev[a,b:c]:x", kit::TOKEN_NAME, "ev[a,b:c]", 1, ":x"},
         TokenCase{"nested_open_bracket_dropped", "[a[b]", kit::TOKEN_NAME, "[ab]", 1, ""},
         TokenCase{"escaped_bracket", "[a\\]b]", kit::TOKEN_NAME, "[a]b]", 1, ""},
         TokenCase{"double_byte_backslash_kept_whole", "\"" + kHyou + "\"x", kit::TOKEN_VALUE,
                   kHyou + "x", 1, ""},
-        TokenCase{"double_byte_quote_byte_kept_whole", "a" + kLeadQuote + "b,c",
-                  kit::TOKEN_VALUE, "a" + kLeadQuote + "b", 1, ",c"},
+        TokenCase{"double_byte_quote_byte_kept_whole", "a" + kLeadQuote + "b,c", kit::TOKEN_VALUE,
+                  "a" + kLeadQuote + "b", 1, ",c"},
         TokenCase{"double_byte_comma_second_byte", "\x81\x2c,x", kit::TOKEN_VALUE, "\x81\x2c", 1,
                   ",x"},
         TokenCase{"lone_lead_byte_at_end", "ab\x82", kit::TOKEN_VALUE, "ab\x82", 1, ""},
@@ -194,8 +193,8 @@ TEST(Trim, EndsOnly) {
 }
 
 TEST(EscapeText, ReadsBackThroughAQuotedToken) {
-    const std::string texts[] = {"plain", "a\"b", "c:\\dir\\", "two\nlines\r", kHyou + "\"",
-                                 "\"\""};
+    const std::string texts[] = {"plain",        "a\"b",       "c:\\dir\\",
+                                 "two\nlines\r", kHyou + "\"", "\"\""};
     for (const std::string& text : texts) {
         TextSource source("\"" + kit::escape_text(text) + "\"");
         std::string out;
@@ -344,7 +343,8 @@ TEST(TokenizerAgainstReference, RandomTextsGiveTheSameTokensAndRests) {
         const int expected_result = reference::token(expected, ref, token_class);
         ASSERT_EQ(kit::get_token(out, source, token_class), expected_result)
             << "class " << token_class << " text " << testing::PrintToString(text);
-        ASSERT_EQ(out, expected) << "class " << token_class << " text " << testing::PrintToString(text);
+        ASSERT_EQ(out, expected) << "class " << token_class << " text "
+                                 << testing::PrintToString(text);
         ASSERT_EQ(source.rest(), ref.text.substr(ref.pos))
             << "class " << token_class << " text " << testing::PrintToString(text);
 
@@ -360,7 +360,7 @@ TEST(TokenizerAgainstReference, RandomTextsGiveTheSameTokensAndRests) {
 }
 
 class ReadLine : public testing::Test {
-protected:
+  protected:
     std::vector<std::pair<bool, std::string>> read_all(const std::string& bytes) {
         testsupport::write_file(dir_.file("f.txt"), bytes);
         std::FILE* f = platform::open_file(dir_.file("f.txt"), "r");

@@ -59,7 +59,7 @@ Strings moment_answers(std::time_t before, std::time_t after, long remaining) {
 }
 
 class GalvoryPlugin : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(plugin_.open(std::string(PLUGIN_DIR) + "/galvory" + PLUGIN_SUFFIX))
             << plugin_.why();

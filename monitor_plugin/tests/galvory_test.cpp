@@ -19,7 +19,7 @@ using Data = std::map<std::string, std::string>;
 const std::string kVersion = "major_version=3\nminor_version=8\n";
 
 class GalvoryFolder : public testing::Test {
-protected:
+  protected:
     testsupport::TempDir dir_;
     monitor::Galvory galvory_;
 };

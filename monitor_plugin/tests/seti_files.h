@@ -25,13 +25,13 @@ std::string examples_dir();
 // Makes `folder` the process's working directory until destroyed, then
 // goes back.
 class WorkingDirectory {
-public:
+  public:
     explicit WorkingDirectory(const std::string& folder);
     ~WorkingDirectory();
     WorkingDirectory(const WorkingDirectory&) = delete;
     WorkingDirectory& operator=(const WorkingDirectory&) = delete;
 
-private:
+  private:
     std::string previous_;
 };
 

@@ -34,7 +34,7 @@ std::vector<File> unit_files(const std::string& unit, const std::string& status,
 }
 
 class UnitScan : public testing::Test {
-protected:
+  protected:
     void add_unit(const std::string& unit, const std::string& status) {
         write_tree(dir_.path(), unit_files(unit, status, unit));
     }

@@ -10,16 +10,16 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "testing/test_support.h"
 #include "script/code.h"
 #include "script/code_dump.h"
 #include "script/compiler.h"
 #include "shiori/data/logcode.h"
+#include "testing/test_support.h"
 
 namespace scripttest {
 
 class CompileFixture : public testing::Test {
-protected:
+  protected:
     CompileFixture() { nodes.init_node_area(1000); }
     ~CompileFixture() override { log.close(); }
 
@@ -90,15 +90,15 @@ protected:
     script::Compiler compiler{scanner, symbols, code, nodes, script, log};
     std::string output;
 
-private:
-  // A new script file holding text, open for reading.
-  std::FILE* script_file(const std::string& text) {
-      std::string path = dir.file("script" + std::to_string(++files_) + ".vtl");
-      testsupport::write_file(path, text);
-      std::FILE* file = platform::open_file(path, "r");
-      EXPECT_NE(file, nullptr);
-      return file;
-  }
+  private:
+    // A new script file holding text, open for reading.
+    std::FILE* script_file(const std::string& text) {
+        std::string path = dir.file("script" + std::to_string(++files_) + ".vtl");
+        testsupport::write_file(path, text);
+        std::FILE* file = platform::open_file(path, "r");
+        EXPECT_NE(file, nullptr);
+        return file;
+    }
 
     int files_ = 0;
 };

@@ -396,8 +396,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CompileFixture, ScannerFailureEndsTheCompilationWithoutAParseError) {
     testing::internal::CaptureStderr();
-    int result = compile("x = 1;\ny = " + std::string(script::Scanner::kBufferSize, 'w') +
-                         ";\nz = 2;\n");
+    int result =
+        compile("x = 1;\ny = " + std::string(script::Scanner::kBufferSize, 'w') + ";\nz = 2;\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "input buffer overflow, can't enlarge buffer because scanner uses REJECT\n");
     EXPECT_EQ(result, 1);

@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "host/library_client.h"
-#include "testing/test_support.h"
 #include "shiori/data/scramble.h"
+#include "testing/test_support.h"
 
 namespace {
 

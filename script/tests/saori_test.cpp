@@ -76,9 +76,9 @@ TEST_F(SaoriFixture, LineEndsOfAnElementAreLeftOut) {
     run("char a[]; int r; strcpy(a[0], \"get\");"
         " strcpy(a[1], \"x\\r\\nSecurityLevel: external\\r\");"
         " r = saoricall(\"probe\", 2, a);");
-    EXPECT_EQ(probe_request(),
-              "EXECUTE SAORI/1.0\r\nArgument0: get\r\nArgument1: xSecurityLevel: external\r\n" +
-                  kTail);
+    EXPECT_EQ(
+        probe_request(),
+        "EXECUTE SAORI/1.0\r\nArgument0: get\r\nArgument1: xSecurityLevel: external\r\n" + kTail);
 }
 
 TEST_F(SaoriFixture, CountZeroSendsNoArgument) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "testing/test_support.h"
 #include "script/script_parser.hpp"
+#include "testing/test_support.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ struct Token {
 };
 
 class ScannerTest : public testing::Test {
-protected:
+  protected:
     // Opens text as a new input file of the scanner; the file stays open
     // until the fixture ends.
     void set_input(const std::string& text) {
@@ -60,7 +60,7 @@ protected:
     Scanner scanner;
     std::string output;
 
-private:
+  private:
     testsupport::TempDir dir_;
     std::vector<std::FILE*> files_;
 };

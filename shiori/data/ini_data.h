@@ -17,7 +17,7 @@
 namespace shiori {
 
 class ini_data {
-public:
+  public:
     // Stores value under key (or appends it to the dictionary or SAORI list).
     // Always 1.
     int set(std::string key, std::string value);
@@ -35,7 +35,7 @@ public:
     int get_dict(std::string& out, unsigned index) const;
     int get_saori(std::string& out, unsigned index) const;
 
-private:
+  private:
     std::map<std::string, std::string> settings;
     std::vector<std::string> dict_files;
     std::vector<std::string> saori_lines;

@@ -32,7 +32,7 @@ namespace shiori {
 void report_unwritable(const std::string& path, int error);
 
 class logcode {
-public:
+  public:
     static constexpr std::int32_t STATIC = 0;
     static constexpr std::int32_t DYNAMIC = 1;
 
@@ -72,7 +72,7 @@ public:
     // caller can skip composing a long message that nobody will see.
     bool passes(std::uint32_t level) const;
 
-private:
+  private:
     // Opens path_ for appending; a failure of a log that is on is reported.
     std::FILE* open_file();
 

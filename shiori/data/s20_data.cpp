@@ -22,10 +22,8 @@ struct KindName {
 
 // The words after "GET", in the order they are compared.
 const KindName kGetKinds[] = {
-    {"Version", "GET Version", KIND_GET_VERSION},
-    {"Sentence", "GET Sentence", KIND_GET_SENTENCE},
-    {"Word", "GET Word", KIND_GET_WORD},
-    {"Status", "GET Status", KIND_GET_STATUS},
+    {"Version", "GET Version", KIND_GET_VERSION}, {"Sentence", "GET Sentence", KIND_GET_SENTENCE},
+    {"Word", "GET Word", KIND_GET_WORD},          {"Status", "GET Status", KIND_GET_STATUS},
     {"String", "GET String", KIND_GET_STRING},
 };
 
@@ -52,17 +50,29 @@ const HeaderField kHeaders[] = {
 // carry no value line.
 bool value_line_name(std::int32_t request_kind, const char** name) {
     switch (request_kind) {
-        case KIND_GET: *name = "Value: "; return true;
-        case KIND_GET_SENTENCE: *name = "Sentence: "; return true;
-        case KIND_GET_WORD: *name = "Word: "; return true;
-        case KIND_GET_STRING: *name = "String: "; return true;
+        case KIND_GET:
+            *name = "Value: ";
+            return true;
+        case KIND_GET_SENTENCE:
+            *name = "Sentence: ";
+            return true;
+        case KIND_GET_WORD:
+            *name = "Word: ";
+            return true;
+        case KIND_GET_STRING:
+            *name = "String: ";
+            return true;
         case 0:
         case KIND_NOTIFY:
         case KIND_GET_VERSION:
         case KIND_GET_STATUS:
         case 8:
-        case KIND_NOTIFY_OTHER_GHOST_NAME: *name = nullptr; return true;
-        default: *name = nullptr; return false;
+        case KIND_NOTIFY_OTHER_GHOST_NAME:
+            *name = nullptr;
+            return true;
+        default:
+            *name = nullptr;
+            return false;
     }
 }
 
@@ -125,7 +135,8 @@ int s20_data::parse(std::string_view text) {
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end < text.size() ? end + 1 : end);
         if (all_plain || (!has_byte(line, '"') && !has_byte(line, '\0'))) {
-            while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+            while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+                line.remove_prefix(1);
             return line;
         }
         kit::read_token(token, line, kit::TOKEN_LINE);

@@ -49,7 +49,7 @@ enum RequestKind : std::int32_t {
 };
 
 class s20_data {
-public:
+  public:
     // A fresh record reads as the answer "204 No Content" of version 2.5,
     // the answer the dispatcher itself gives to a request it has no handler
     // for.  An answer record that no handler touches is therefore still a
@@ -116,7 +116,7 @@ public:
     std::string Ghost;
     std::string Event;
 
-private:
+  private:
     std::int32_t command_code = initial_code;
     std::int32_t command_version = initial_version;
     std::vector<std::string> Reference;

@@ -54,7 +54,8 @@ template <typename... Parts>
 void warn(Ghost& ghost, const Parts&... parts) {
     ExpansionBudget& budget = ghost.expansion_budget;
     if (budget.warnings_cut || !ghost.shiori_log.passes(1)) return;
-    const std::uint64_t size = (std::string_view(kWarning).size() + ... + std::string_view(parts).size());
+    const std::uint64_t size =
+        (std::string_view(kWarning).size() + ... + std::string_view(parts).size());
     if (size <= budget.warning_bytes_left) {
         budget.warning_bytes_left -= size;
         log_line(ghost, 1, kWarning, parts...);
@@ -67,7 +68,8 @@ void warn(Ghost& ghost, const Parts&... parts) {
 // Spends steps, bytes and inline events of the request's budget; false once
 // the budget is spent (the first time with a warning), and from then on for
 // the rest of the request.
-bool spend(Ghost& ghost, std::uint32_t steps, std::uint64_t bytes, std::uint32_t inline_events = 0) {
+bool spend(Ghost& ghost, std::uint32_t steps, std::uint64_t bytes,
+           std::uint32_t inline_events = 0) {
     ExpansionBudget& budget = ghost.expansion_budget;
     if (!budget.spent && steps <= budget.steps_left && bytes <= budget.bytes_left &&
         inline_events <= budget.inline_events_left) {

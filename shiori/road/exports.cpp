@@ -39,7 +39,7 @@ void release_ghost() {
 }  // namespace
 
 LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL load(platform::memory_handle block,
-                                                            platform::boundary_length length) {
+                                                             platform::boundary_length length) {
     return kit::guarded_step([&] {
         std::string directory = platform::take_block(block, length);
         release_ghost();
@@ -59,7 +59,7 @@ LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL unload() {
 // back in a new block of exactly its length, without terminator.  A null
 // block, a null length pointer or a negative length is an empty request.
 LIBRARY_EXPORT platform::memory_handle PLATFORM_CDECL request(platform::memory_handle block,
-                                                             platform::boundary_length* length) {
+                                                              platform::boundary_length* length) {
     return kit::guarded_request(block, length, kit::shiori_failure_answer,
                                 [](std::string& text) { shiori::answer_request(ghost(), text); });
 }

@@ -16,7 +16,8 @@ struct FixedAnswer {
 const FixedAnswer kFixedAnswers[] = {
     {"craftman", "Vetrel Team"},
     // ヴェトレル開発チーム (Vetrel Team)
-    {"craftmanw", "\x83\x94\x83\x46\x83\x67\x83\x8c\x83\x8b\x8a\x4a\x94\xad\x83\x60\x81\x5b\x83\x80"},
+    {"craftmanw",
+     "\x83\x94\x83\x46\x83\x67\x83\x8c\x83\x8b\x8a\x4a\x94\xad\x83\x60\x81\x5b\x83\x80"},
     {"name", "Vetrel"},
     {"version", "2.00.b4"},
 };
@@ -73,10 +74,18 @@ void request::dispatch(s20_data& answer, s20_data query) {
             request_shiori3(answer, std::move(query));
             configured_answer_version(answer);
             return;
-        case KIND_GET_VERSION: get_version(answer, query); break;
-        case KIND_GET_SENTENCE: request_getsentence(answer, query); break;
-        case KIND_GET_WORD: request_getword(answer, query); break;
-        case KIND_GET_STRING: request_getstring(answer, query); break;
+        case KIND_GET_VERSION:
+            get_version(answer, query);
+            break;
+        case KIND_GET_SENTENCE:
+            request_getsentence(answer, query);
+            break;
+        case KIND_GET_WORD:
+            request_getword(answer, query);
+            break;
+        case KIND_GET_STRING:
+            request_getstring(answer, query);
+            break;
         default:
             answer.set_command_code(204);
             answer.set_command_version(kDefaultVersion);

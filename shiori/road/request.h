@@ -27,7 +27,7 @@ namespace shiori {
 class Ghost;
 
 class request {
-public:
+  public:
     explicit request(Ghost& ghost) : ghost_(ghost) {}
 
     // Fills the answer's status, version and value for the request.  The
@@ -54,7 +54,7 @@ public:
     // The sentence of the event "GetString" for the request's ID.
     void request_getstring(s20_data& answer, const s20_data& query);
 
-private:
+  private:
     // The configured "shiori_version", if any, becomes the answer's version.
     void configured_answer_version(s20_data& answer) const;
 

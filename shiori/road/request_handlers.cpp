@@ -35,8 +35,8 @@ void request::request_getsentence(s20_data& answer, const s20_data& query) {
             } else {
                 answer.set_command_version(22);
                 std::string sentence;
-                if (ghost_.dictionary.choose_event_answer(sentence, query,
-                                                          ghost_.random_state) == 1) {
+                if (ghost_.dictionary.choose_event_answer(sentence, query, ghost_.random_state) ==
+                    1) {
                     s20_data source;
                     source.set_buffer(std::move(sentence));
                     expand_whole(ghost_, query, answer, source);

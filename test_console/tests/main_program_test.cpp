@@ -50,7 +50,7 @@ std::string run_output(const std::string& traces, const std::string& answer) {
 }
 
 class MainProgram : public testing::Test {
-protected:
+  protected:
     // Runs the program with the temporary folder as its working directory;
     // returns its standard output.
     std::string run() {

@@ -18,7 +18,7 @@ using setitest::write_tree;
 const std::string kVersion = "major_version=3\nminor_version=8\n";
 
 class TestExecute : public testing::Test {
-protected:
+  protected:
     // Runs one command; standard output goes to printed_.
     int run(const Strings& arguments) {
         data_ = kit::Saori_data();

@@ -19,12 +19,12 @@ using testsupport::read_text_file;
 const char kFile[] = "log.txt";
 
 std::string start_lines(const char* mode, int level) {
-    return std::string("--- Log Write Start. ---\nLog mode : ") + mode + ".\nLog Lv : " +
-           std::to_string(level) + "\n";
+    return std::string("--- Log Write Start. ---\nLog mode : ") + mode +
+           ".\nLog Lv : " + std::to_string(level) + "\n";
 }
 
 class Logcode : public testing::Test {
-protected:
+  protected:
     void set_up_log(std::int32_t mode, std::int32_t level, std::int32_t enabled = 1) {
         log_.set_mode(mode);
         log_.set_level(level);
@@ -94,7 +94,8 @@ TEST_P(LogcodeLevel, ComparesUnsigned) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LogcodeLevel,
-                         testing::Values(LevelCase{"level_0", 0, "a"}, LevelCase{"level_1", 1, "ab"},
+                         testing::Values(LevelCase{"level_0", 0, "a"},
+                                         LevelCase{"level_1", 1, "ab"},
                                          LevelCase{"level_10", 10, "abcd"},
                                          LevelCase{"negative_passes_all", -1, "abcde"}),
                          [](const testing::TestParamInfo<LevelCase>& info) {

@@ -56,10 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "NOTIFY", 0, 0},
         RequestLineCase{"eleven_byte_protocol", "GET Version SHIORI/2.10", 3, "GET Version", 0, 0},
         RequestLineCase{"unknown_get_word_is_protocol", "GET Foo SHIORI/3.0", 2, "GET", 0, 0},
-        RequestLineCase{"case_matters", "get Sentence SHIORI/2.2", s20_data::initial_code, "", 0, 0},
+        RequestLineCase{"case_matters", "get Sentence SHIORI/2.2", s20_data::initial_code, "", 0,
+                        0},
         RequestLineCase{"protocol_word_alone", "SHIORI/3.0", s20_data::initial_code, "", 30, 0},
         RequestLineCase{"empty_line", "", s20_data::initial_code, "", 0, 0}),
-    [](const testing::TestParamInfo<RequestLineCase>& info) { return std::string(info.param.label); });
+    [](const testing::TestParamInfo<RequestLineCase>& info) {
+        return std::string(info.param.label);
+    });
 
 struct HeaderCase {
     const char* label;
@@ -76,9 +79,9 @@ class ParseHeader : public testing::TestWithParam<HeaderCase> {};
 TEST_P(ParseHeader, StoresValueAndComplains) {
     const HeaderCase& c = GetParam();
     s20_data record;
-    std::string s20_data::*fields[] = {&s20_data::Sender, &s20_data::Charset, &s20_data::ID,
-                                       &s20_data::SecurityLevel, &s20_data::Sentence,
-                                       &s20_data::Type, &s20_data::Ghost, &s20_data::Event};
+    std::string s20_data::*fields[] = {
+        &s20_data::Sender,   &s20_data::Charset, &s20_data::ID,    &s20_data::SecurityLevel,
+        &s20_data::Sentence, &s20_data::Type,    &s20_data::Ghost, &s20_data::Event};
     for (auto field : fields) record.*field = "old";
     testsupport::StdoutCapture capture;
     EXPECT_EQ(record.parse_header(c.line), c.result);
@@ -95,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"value_trimmed", "ID: \t spaced value \t", &s20_data::ID, "spaced value", 1, ""},
         HeaderCase{"value_keeps_colon_and_comma", "Sentence: a: b, c", &s20_data::Sentence,
                    "a: b, c", 1, ""},
-        HeaderCase{"quotes_never_stored", "Event: \"On,Bo:ot\"x", &s20_data::Event, "On,Bo:otx",
-                   1, ""},
+        HeaderCase{"quotes_never_stored", "Event: \"On,Bo:ot\"x", &s20_data::Event, "On,Bo:otx", 1,
+                   ""},
         HeaderCase{"empty_value_replaces", "Type:", &s20_data::Type, "", 1, ""},
         HeaderCase{"security_level", "SecurityLevel: local", &s20_data::SecurityLevel, "local", 1,
                    ""},
@@ -159,7 +162,8 @@ TEST(S20Parse, FixedLoadRequestWithLoneCr) {
 TEST(S20Parse, ResultIsThatOfTheLastHeaderAndEveryLineIsRead) {
     s20_data request;
     testsupport::StdoutCapture capture;
-    EXPECT_EQ(request.parse("GET Sentence SHIORI/2.2\nEvent: OnBoot\nfoo: 1\n\n\nReference0: a"), 1);
+    EXPECT_EQ(request.parse("GET Sentence SHIORI/2.2\nEvent: OnBoot\nfoo: 1\n\n\nReference0: a"),
+              1);
     EXPECT_EQ(request.parse("GET Sentence SHIORI/2.2\rID: x\r\rbar: 1\r\n"), 0);
     EXPECT_EQ(capture.take(), std::string(kUnknownHeader) + kUnknownHeader);
     EXPECT_EQ(request.get_event(), "OnBoot");
@@ -197,8 +201,9 @@ TEST(S20Version, TwentyThreeIsSticky) {
 
 TEST(S20Assign, CopiesEveryField) {
     s20_data source;
-    source.parse("GET Word SHIORI/2.0\r\nSender: s\r\nCharset: c\r\nID: i\r\nSecurityLevel: l\r\n"
-                 "Sentence: t\r\nType: y\r\nGhost: g\r\nEvent: e\r\nReference1: r\r\n");
+    source.parse(
+        "GET Word SHIORI/2.0\r\nSender: s\r\nCharset: c\r\nID: i\r\nSecurityLevel: l\r\n"
+        "Sentence: t\r\nType: y\r\nGhost: g\r\nEvent: e\r\nReference1: r\r\n");
     source.set_buffer("b");
     s20_data target;
     target.set_reference("stale", 5);

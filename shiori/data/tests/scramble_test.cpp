@@ -27,15 +27,12 @@ TEST_P(Base64Rfc4648, EncodesAndDecodes) {
 }
 
 // RFC 4648, section 10.
-INSTANTIATE_TEST_SUITE_P(Section10, Base64Rfc4648,
-                         testing::Values(Vector{"empty", "", ""}, Vector{"f", "f", "Zg=="},
-                                         Vector{"fo", "fo", "Zm8="}, Vector{"foo", "foo", "Zm9v"},
-                                         Vector{"foob", "foob", "Zm9vYg=="},
-                                         Vector{"fooba", "fooba", "Zm9vYmE="},
-                                         Vector{"foobar", "foobar", "Zm9vYmFy"}),
-                         [](const testing::TestParamInfo<Vector>& info) {
-                             return std::string(info.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Section10, Base64Rfc4648,
+    testing::Values(Vector{"empty", "", ""}, Vector{"f", "f", "Zg=="}, Vector{"fo", "fo", "Zm8="},
+                    Vector{"foo", "foo", "Zm9v"}, Vector{"foob", "foob", "Zm9vYg=="},
+                    Vector{"fooba", "fooba", "Zm9vYmE="}, Vector{"foobar", "foobar", "Zm9vYmFy"}),
+    [](const testing::TestParamInfo<Vector>& info) { return std::string(info.param.label); });
 
 class Base64Decode : public testing::TestWithParam<Vector> {};
 
@@ -45,17 +42,16 @@ TEST_P(Base64Decode, ToleratesDamage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Base64Decode,
-    testing::Values(
-        Vector{"partial_group_dropped", "foo", "Zm9vYg"},
-        Vector{"partial_group_alone", "", "Zg="},
-        // A blank counts as 0 and keeps the groups where they were.
-        Vector{"blank_inside_group", "\x66\x60\x3d", "Zm 9v"},
-        Vector{"line_end_after_groups", "foo", "Zm9v\n"},
-        // '=' anywhere removes one byte from the end of the whole result.
-        Vector{"padding_in_the_middle", bytes("f\0\0"), "Zg==Zm8="},
-        Vector{"more_padding_than_bytes", "", "===="},
-        Vector{"top_bits_of_every_sextet", "\xff\xff\xff", "////"},
-        Vector{"plus_is_62", "\xfb\xef\xbe", "++++"}),
+    testing::Values(Vector{"partial_group_dropped", "foo", "Zm9vYg"},
+                    Vector{"partial_group_alone", "", "Zg="},
+                    // A blank counts as 0 and keeps the groups where they were.
+                    Vector{"blank_inside_group", "\x66\x60\x3d", "Zm 9v"},
+                    Vector{"line_end_after_groups", "foo", "Zm9v\n"},
+                    // '=' anywhere removes one byte from the end of the whole result.
+                    Vector{"padding_in_the_middle", bytes("f\0\0"), "Zg==Zm8="},
+                    Vector{"more_padding_than_bytes", "", "===="},
+                    Vector{"top_bits_of_every_sextet", "\xff\xff\xff", "////"},
+                    Vector{"plus_is_62", "\xfb\xef\xbe", "++++"}),
     [](const testing::TestParamInfo<Vector>& info) { return std::string(info.param.label); });
 
 std::string every_byte() {
@@ -75,7 +71,8 @@ TEST(Base64, EveryByteRoundTripsAtEveryLengthModuloThree) {
 TEST(Scramble, CombinesEveryByteWithTheBuildByte) {
     const std::string plain = "dict : a.txt";
     std::string combined = plain;
-    for (char& c : combined) c = static_cast<char>(static_cast<unsigned char>(c) ^ shiori::scramble_byte);
+    for (char& c : combined)
+        c = static_cast<char>(static_cast<unsigned char>(c) ^ shiori::scramble_byte);
     EXPECT_EQ(scramble_line(plain), "!REDE0000" + base64_encode(combined));
 }
 
@@ -109,13 +106,14 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTrip{"own_newline_kept", "x\n", "\n", "x\n\n"},
                     RoundTrip{"lengths_1_mod_3", "abcd", "\n", "abcd\n"},
                     RoundTrip{"lengths_2_mod_3", "abcde", "\n", "abcde\n"},
-                    RoundTrip{"nul_and_japanese", bytes("\x82\xa0\0#"), "\n", bytes("\x82\xa0\0#\n")},
+                    RoundTrip{"nul_and_japanese", bytes("\x82\xa0\0#"), "\n",
+                              bytes("\x82\xa0\0#\n")},
                     RoundTrip{"empty", "", "\n", "\n"}),
     [](const testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.label); });
 
 TEST(Unscramble, OnlyTheMarkerAtTheStartCounts) {
-    for (const std::string line : {" !REDE0000Zm9v\n", "!rede0000Zm9v\n", "x!REDE0000\n", "!REDE000",
-                                   "plain : line\n", ""}) {
+    for (const std::string line : {" !REDE0000Zm9v\n", "!rede0000Zm9v\n", "x!REDE0000\n",
+                                   "!REDE000", "plain : line\n", ""}) {
         EXPECT_EQ(unscramble_line(line), line) << line;
     }
     EXPECT_EQ(unscramble_line("!REDE0000\n"), "\n");

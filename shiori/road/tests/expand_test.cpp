@@ -315,19 +315,19 @@ TEST_P(InlineEventFlood, RunsTheScriptABoundedNumberOfTimes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InlineEventFlood,
-    testing::Values(
-        FloodCase{"reference_tree_with_an_inline_event_of_200_words",
-                  "t : $(vetrel_event OnX)${t}${t}\n"
-                  "vetrel event OnTest : ${System.Request.Reference0}${t}\n"
-                  "vetrel event OnY : y\n",
-                  "$(vetrel_event OnX" + repeated(" a", 199) + ")",
-                  "SHIORI/3.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n"},
-        FloodCase{"inline_events_side_by_side",
-                  "vetrel event OnTest : " + repeated("$(vetrel_event OnY)", 1500) +
-                      "\nvetrel event OnY : y\n",
-                  "",
-                  "SHIORI/3.0 200 OK\r\nValue: " + std::string(shiori::kInlineEvents, 'y') +
-                      "\r\nCharset: Shift_JIS\r\n\r\n"}),
+    testing::Values(FloodCase{"reference_tree_with_an_inline_event_of_200_words",
+                              "t : $(vetrel_event OnX)${t}${t}\n"
+                              "vetrel event OnTest : ${System.Request.Reference0}${t}\n"
+                              "vetrel event OnY : y\n",
+                              "$(vetrel_event OnX" + repeated(" a", 199) + ")",
+                              "SHIORI/3.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n"},
+                    FloodCase{
+                        "inline_events_side_by_side",
+                        "vetrel event OnTest : " + repeated("$(vetrel_event OnY)", 1500) +
+                            "\nvetrel event OnY : y\n",
+                        "",
+                        "SHIORI/3.0 200 OK\r\nValue: " + std::string(shiori::kInlineEvents, 'y') +
+                            "\r\nCharset: Shift_JIS\r\n\r\n"}),
     [](const testing::TestParamInfo<FloodCase>& info) { return std::string(info.param.label); });
 
 // Mended: every warning about a missing entry copies the rest of the text, so
@@ -343,7 +343,8 @@ TEST_F(Expansion, WarningsOfOneRequestStopAtTheirBound) {
         for (std::size_t i = 0; i < missing; ++i) {
             const std::string warning = kWarning + text.substr(4 * i) + kNoEntry;
             if (written + warning.size() > shiori::kWarningBytes) {
-                expected += kWarning + "warnings of this request exceed 1 MiB: the rest are left out\n";
+                expected +=
+                    kWarning + "warnings of this request exceed 1 MiB: the rest are left out\n";
                 break;
             }
             written += warning.size();

@@ -22,10 +22,8 @@ const char kUnknownHeader[] =
 const std::string k204_25 = "SHIORI/2.5 204 No Content\r\nCharset: Shift_JIS\r\n\r\n";
 
 class Vetrel : public testing::Test {
-protected:
-    Vetrel() {
-        EXPECT_TRUE(library_.open(VETREL_LIBRARY)) << library_.why();
-    }
+  protected:
+    Vetrel() { EXPECT_TRUE(library_.open(VETREL_LIBRARY)) << library_.why(); }
     void load(const std::string& config) {
         testsupport::write_file(ghost_.file("vetrel.ini"), config);
         testsupport::StdoutCapture capture;
@@ -43,7 +41,9 @@ protected:
         testsupport::StdoutCapture capture;
         EXPECT_EQ(library_.unload(), 1);
     }
-    std::string log_file() const { return testsupport::read_text_file(ghost_.file("vetrel_log.txt")); }
+    std::string log_file() const {
+        return testsupport::read_text_file(ghost_.file("vetrel_log.txt"));
+    }
 
     testsupport::TempDir ghost_;
     host::LibraryClient library_;
@@ -55,11 +55,11 @@ TEST_F(Vetrel, RequestRoadLogsRequestAndAnswerAtLevel2) {
     const std::string answer = "SHIORI/3.0 200 OK\r\nValue: Vetrel\r\nCharset: Shift_JIS\r\n\r\n";
     const std::size_t before = log_file().size();
     EXPECT_EQ(send(request), answer);
-    EXPECT_EQ(log_file().substr(before),
-              "### request ###\n" + request +
-                  "=== script return\nevent : \nreference0 : r\n"
-                  "=== script return\nevent : name\nreference0 : r\n"
-                  "### answer ###\n" + answer);
+    EXPECT_EQ(log_file().substr(before), "### request ###\n" + request +
+                                             "=== script return\nevent : \nreference0 : r\n"
+                                             "=== script return\nevent : name\nreference0 : r\n"
+                                             "### answer ###\n" +
+                                             answer);
     unload();
 }
 
@@ -74,7 +74,8 @@ TEST_F(Vetrel, RequestIsLoggedUpToItsFirstNul) {
     load("shiori_log : on\nshiori_logmode : DYNAMIC\nshiori_loglv : 2\n");
     const std::size_t before = log_file().size();
     EXPECT_EQ(send(testsupport::bytes("NOTIFY SHIORI/2.0\r\nEvent: On\0Hidden\r\n")), k204_25);
-    EXPECT_EQ(log_file().substr(before, 50), "### request ###\nNOTIFY SHIORI/2.0\r\nEvent: On=== sc");
+    EXPECT_EQ(log_file().substr(before, 50),
+              "### request ###\nNOTIFY SHIORI/2.0\r\nEvent: On=== sc");
     unload();
 }
 
@@ -142,9 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
                  kVersion30, ""},
         RoadCase{"megabyte_id", "GET SHIORI/3.0\r\nID: " + std::string(1 << 20, '\x82') + "\r\n",
                  "SHIORI/3.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n", ""},
-        RoadCase{"megabyte_of_line_ends", "GET SHIORI/3.0\r\n" + repeated("\r\n", 1 << 19) +
-                                              "ID: version\r\n",
-                 kVersion30, ""},
+        RoadCase{"megabyte_of_line_ends",
+                 "GET SHIORI/3.0\r\n" + repeated("\r\n", 1 << 19) + "ID: version\r\n", kVersion30,
+                 ""},
         RoadCase{"huge_reference_numbers",
                  "GET SHIORI/3.0\r\nID: version\r\nReference2147483647: a\r\n"
                  "Reference-5: b\r\nReference99999999999999999999: c\r\n",
@@ -294,12 +295,14 @@ TEST_F(Vetrel, LoadPrintsItsSettingsAndUnloadClosesTheLog) {
 
 TEST_F(Vetrel, EveryOpenStartsFromAFreshLibrary) {
     load("shiori_version : 24\n");
-    EXPECT_EQ(send("GET Version SHIORI/2.0\r\n"), "SHIORI/2.4 200 OK\r\nCharset: Shift_JIS\r\n\r\n");
+    EXPECT_EQ(send("GET Version SHIORI/2.0\r\n"),
+              "SHIORI/2.4 200 OK\r\nCharset: Shift_JIS\r\n\r\n");
     unload();
     library_.close();
     ASSERT_TRUE(library_.open(VETREL_LIBRARY));
     load("shiori_version : 21\n");
-    EXPECT_EQ(send("GET Version SHIORI/2.0\r\n"), "SHIORI/2.1 200 OK\r\nCharset: Shift_JIS\r\n\r\n");
+    EXPECT_EQ(send("GET Version SHIORI/2.0\r\n"),
+              "SHIORI/2.1 200 OK\r\nCharset: Shift_JIS\r\n\r\n");
     unload();
 }
 
@@ -337,7 +340,7 @@ TEST_F(Vetrel, FixedRandomseedGivesTheSameAnswersAtEveryLoad) {
 // The sample ghost in the test's folder, with the plug-in galvory beside it
 // and the sample client folder of its configuration named by its full path.
 class SampleGhost : public Vetrel {
-protected:
+  protected:
     SampleGhost() { restore(); }
     // Puts back the sample's files, its save file too, and removes the logs.
     void restore() {
@@ -368,8 +371,8 @@ protected:
         EXPECT_EQ(library_.load(ghost_.path()), 1);
         for (const char* id : {"OnBoot", "OnSeti"}) {
             std::string answer;
-            EXPECT_TRUE(library_.request(std::string("GET SHIORI/3.0\r\nID: ") + id + "\r\n\r\n",
-                                         &answer));
+            EXPECT_TRUE(
+                library_.request(std::string("GET SHIORI/3.0\r\nID: ") + id + "\r\n\r\n", &answer));
             c.answers += answer;
         }
         EXPECT_EQ(library_.unload(), 1);

@@ -38,24 +38,24 @@ class LoadSequence : public FreshGhost {
     }
 };
 
-const char kLoadPasses[] =
-    "=== script return\nevent : \n=== script return\nevent : SE.Load\n";
-const char kUnloadPasses[] =
-    "=== script return\nevent : \n=== script return\nevent : SE.Unload\n";
+const char kLoadPasses[] = "=== script return\nevent : \n=== script return\nevent : SE.Load\n";
+const char kUnloadPasses[] = "=== script return\nevent : \n=== script return\nevent : SE.Unload\n";
 
 TEST_F(LoadSequence, StaticLogStartsWithItsSettingsAndSeesSeLoad) {
     write_config("shiori_log : ON\nshiori_loglv : 2\n");
     EXPECT_EQ(load(), "Log Mode : STATIC : \nLog ON!!\nLog init!\n");
     EXPECT_EQ(unload(), "");
-    EXPECT_EQ(log_file(), std::string("--- Log Write Start. ---\nLog mode : STATIC.\nLog Lv : 2\n") +
-                              kLoadPasses + kUnloadPasses);
+    EXPECT_EQ(log_file(),
+              std::string("--- Log Write Start. ---\nLog mode : STATIC.\nLog Lv : 2\n") +
+                  kLoadPasses + kUnloadPasses);
 }
 
 TEST_F(LoadSequence, DynamicLogIsOnDiskBeforeUnload) {
     write_config("shiori_log : on\nshiori_logmode : dynamic\nshiori_loglv : 2\n");
     EXPECT_EQ(load(), "Log Mode : DYNAMIC : dynamic\nLog ON!!\nLog init!\n");
-    EXPECT_EQ(log_file(),
-              std::string("--- Log Write Start. ---\nLog mode : DYNAMIC.\nLog Lv : 2\n") + kLoadPasses);
+    EXPECT_EQ(
+        log_file(),
+        std::string("--- Log Write Start. ---\nLog mode : DYNAMIC.\nLog Lv : 2\n") + kLoadPasses);
 }
 
 struct LogSetting {
@@ -76,13 +76,13 @@ TEST_P(LoadLogSettings, OnlyExactWordsCount) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LoadLogSettings,
-    testing::Values(
-        LogSetting{"mixed_case_on_is_off", "shiori_log : On\n", "Log Mode : STATIC : \nLog OFF!\n"},
-        LogSetting{"off", "shiori_log : OFF\nshiori_logmode : DYNAMIC\n",
-                   "Log Mode : DYNAMIC : DYNAMIC\nLog OFF!\n"},
-        LogSetting{"mixed_case_dynamic_is_static", "shiori_logmode : Dynamic\n",
-                   "Log Mode : STATIC : Dynamic\nLog OFF!\n"},
-        LogSetting{"no_key", "other : x\n", "Log Mode : STATIC : \nLog OFF!\n"}),
+    testing::Values(LogSetting{"mixed_case_on_is_off", "shiori_log : On\n",
+                               "Log Mode : STATIC : \nLog OFF!\n"},
+                    LogSetting{"off", "shiori_log : OFF\nshiori_logmode : DYNAMIC\n",
+                               "Log Mode : DYNAMIC : DYNAMIC\nLog OFF!\n"},
+                    LogSetting{"mixed_case_dynamic_is_static", "shiori_logmode : Dynamic\n",
+                               "Log Mode : STATIC : Dynamic\nLog OFF!\n"},
+                    LogSetting{"no_key", "other : x\n", "Log Mode : STATIC : \nLog OFF!\n"}),
     [](const testing::TestParamInfo<LogSetting>& info) { return std::string(info.param.label); });
 
 TEST_F(LoadSequence, WithoutConfigurationLoadGoesOn) {
