@@ -17,8 +17,9 @@ setsid scripts/windows-tests.sh --prepare >build/windows-prepare.log 2>&1 &
 prepare_pid=$!
 trap 'kill -- -"$prepare_pid" 2>/dev/null || true' EXIT
 
-echo "=== layers"
+echo "=== layers and format"
 scripts/check-layers.sh
+scripts/check-format.sh
 
 for preset in default sanitize; do
   echo "=== $preset build"
