@@ -84,7 +84,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         }
         for (const auto& [name, memory] : memory_) {
             const double limit = 3 * memory.input + kMegabyte;
-            std::fprintf(stderr, "\n%-48s peak %.1f MB for %.1f MB: %.2fx its size, goal 3x + 1 MB %s\n",
+            std::fprintf(stderr,
+                         "\n%-48s peak %.1f MB for %.1f MB: %.2fx its size, goal 3x + 1 MB %s\n",
                          name.c_str(), memory.peak / kMegabyte, memory.input / kMegabyte,
                          memory.peak / memory.input, memory.peak <= limit ? "met" : "OVER");
         }

@@ -284,7 +284,8 @@ void BM_ScriptMachineFloor(benchmark::State& state) {
     close(saved);
     std::FILE* trace = std::fopen(trace_path.c_str(), "r");
     char line[256];
-    while (trace != nullptr && std::fgets(line, sizeof line, trace) != nullptr) lines.emplace_back(line);
+    while (trace != nullptr && std::fgets(line, sizeof line, trace) != nullptr)
+        lines.emplace_back(line);
     if (trace != nullptr) std::fclose(trace);
 #endif
     if (lines.size() != static_cast<std::size_t>(script.instructions()))
@@ -297,7 +298,8 @@ void BM_ScriptMachineFloor(benchmark::State& state) {
 
 // 1 MB of a sentence without references or inline codes.
 std::string plain_sentence() {
-    return repeat_to_size("\\h\\s[0]Hello, \x8d\xa1\x93\xfa\x82\xcd good day. ", std::size_t{1} << 20);
+    return repeat_to_size("\\h\\s[0]Hello, \x8d\xa1\x93\xfa\x82\xcd good day. ",
+                          std::size_t{1} << 20);
 }
 
 void BM_ExpandPlain(benchmark::State& state) {

@@ -20,8 +20,8 @@ const char kStrcpyNotDestination[] =
 
 // Writes the decimal text of value ending at end; returns where it begins.
 char* decimal_before(char* end, std::int32_t value) {
-    std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
-                                        : static_cast<std::uint32_t>(value);
+    std::uint32_t magnitude =
+        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
     do {
         *--end = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;

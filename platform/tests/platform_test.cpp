@@ -78,7 +78,8 @@ TEST(Files, TextBlocksReadAsPiecesDo) {
         std::string all;
         std::string buffer(size, '\0');
         std::size_t n;
-        while ((n = platform::read_text_block(&buffer[0], size, f)) > 0) all.append(buffer.data(), n);
+        while ((n = platform::read_text_block(&buffer[0], size, f)) > 0)
+            all.append(buffer.data(), n);
         std::fclose(f);
         EXPECT_EQ(all, expected) << size;
     }

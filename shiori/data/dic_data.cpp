@@ -37,7 +37,8 @@ const EventCondition* dic_data::keep_condition(std::string_view condition) {
 }
 
 void dic_data::add_to(const Target& target, std::string word) {
-    if (target.words != nullptr) target.words->push_back(Dic_Word{std::move(word), target.condition});
+    if (target.words != nullptr)
+        target.words->push_back(Dic_Word{std::move(word), target.condition});
 }
 
 int dic_data::pick_word(std::string& out, const std::vector<std::string>& names,

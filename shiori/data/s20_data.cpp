@@ -125,7 +125,8 @@ int s20_data::parse(std::string_view text) {
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end < text.size() ? end + 1 : end);
         if (all_plain || (!has_byte(line, '"') && !has_byte(line, '\0'))) {
-            while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+            while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+                line.remove_prefix(1);
             return line;
         }
         kit::read_token(token, line, kit::TOKEN_LINE);
