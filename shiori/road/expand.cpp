@@ -284,7 +284,8 @@ int expand_text(Ghost& ghost, const s20_data& request, s20_data& output, s20_dat
                 char closing, unsigned depth) {
     if (depth >= kMaxExpansionDepth) return 1;
     if (ghost.expansion_budget.inline_nesting == 0) ghost.expansion_budget = ExpansionBudget();
-    kit::TextSource cursor(source.get_buffer());
+    // The source gets back only what is not walked: its text moves to the walk.
+    kit::TextSource cursor(std::move(source.Buffer));
     std::string result;
     result.reserve(cursor.size());
     walk(ghost, request, cursor, cursor.view(), closing, depth, result, &output);
