@@ -1,6 +1,7 @@
 #include "shiori/road/expand.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "kit/number.h"
@@ -91,6 +92,33 @@ bool spend(Ghost& ghost, std::uint32_t steps, std::uint64_t bytes,
 
 void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::string_view whole,
           char closing, unsigned depth, std::string& result, s20_data* status_to);
+
+// The bytes from the front of text (its first byte always) up to a '$',
+// '}' or ')' that is no second byte of a character.  Eight single-byte
+// characters at a time where the text allows.
+std::size_t plain_run(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    auto has = [](std::uint64_t word, unsigned char byte) {
+        const std::uint64_t x = word ^ (kOnes * byte);
+        return ((x - kOnes) & ~x & kHigh) != 0;
+    };
+    std::size_t n = 1;
+    while (n < text.size()) {
+        if (text.size() - n >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + n, 8);
+            if ((word & kHigh) == 0 && !has(word, '$') && !has(word, '}') && !has(word, ')')) {
+                n += 8;
+                continue;
+            }
+        }
+        const unsigned char b = static_cast<unsigned char>(text[n]);
+        if (b == '$' || b == '}' || b == ')') break;
+        n += kit::is_sjis_lead(b) && n + 1 < text.size() ? 2 : 1;
+    }
+    return n;
+}
 
 // The name of a reference or the code of an inline code, expanded into
 // text: source begins with "${" or "$("; takes those two bytes, the text up
@@ -261,12 +289,7 @@ void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::s
             // A run of bytes that none of the cases above can stop is copied
             // at once; a lead byte takes the byte after it, as take_char does.
             const std::string_view rest = source.view();
-            std::size_t n = 1;
-            while (n < rest.size()) {
-                const unsigned char b = static_cast<unsigned char>(rest[n]);
-                if (b == '$' || b == '}' || b == ')') break;
-                n += kit::is_sjis_lead(b) && n + 1 < rest.size() ? 2 : 1;
-            }
+            const std::size_t n = plain_run(rest);
             result.append(rest.data(), n);
             source.skip(n);
         }
@@ -284,8 +307,10 @@ int expand_text(Ghost& ghost, const s20_data& request, s20_data& output, s20_dat
                 char closing, unsigned depth) {
     if (depth >= kMaxExpansionDepth) return 1;
     if (ghost.expansion_budget.inline_nesting == 0) ghost.expansion_budget = ExpansionBudget();
-    kit::TextSource cursor(source.get_buffer());
+    // The source gets back only what is not walked: its text moves to the walk.
+    kit::TextSource cursor(std::move(source.Buffer));
     std::string result;
+    result.reserve(cursor.size());
     walk(ghost, request, cursor, cursor.view(), closing, depth, result, &output);
     source.set_buffer(cursor.rest());
     output.set_buffer(std::move(result));

@@ -121,6 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
         ExpandCase{"second_byte_brace_closes_nothing", kWords, "${x" + kMa + "}", "M", 0, ""},
         ExpandCase{"plain_bytes_and_lead_bytes_stay", kWords, "a$b" + kMa + "}c)d\x83",
                    "a$b" + kMa + "}c)d\x83", 0, ""},
+        // Long runs of single bytes are passed over several at a time.
+        ExpandCase{"references_between_long_runs", kWords,
+                   std::string(19, 'x') + "${a}" + std::string(9, 'y') + kMa + std::string(8, 'z') +
+                       "$(chr 66)" + std::string(16, 'w') + "$",
+                   std::string(19, 'x') + "A" + std::string(9, 'y') + kMa + std::string(8, 'z') +
+                       "B" + std::string(16, 'w') + "$",
+                   0, ""},
         ExpandCase{"unterminated_reference", kWords, "x${name", "xAnn", 0, ""},
         ExpandCase{"chr", kWords, "$(chr 65)", "A", 0, ""},
         ExpandCase{"chr_low_byte", kWords, "$(chr -191)", "A", 0, ""},
