@@ -68,14 +68,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
             auto floor = fastest_.find(kFloorPrefix + name);
             if (floor == fastest_.end() || floor->second <= 0) continue;
             if (!header) {
-                std::fprintf(stderr, "\n%-48s %12s %12s %8s %6s\n", "case", "time ms", "floor ms",
+                std::fprintf(stderr, "\n%-52s %12s %12s %8s %6s\n", "case", "time us", "floor us",
                              "ratio", "goal");
                 header = true;
             }
             const double ratio = fastest_[name] / floor->second;
             auto goal = goals_.find(name);
-            std::fprintf(stderr, "%-48s %12.3f %12.3f %7.1fx", name.c_str(), fastest_[name] / 1e6,
-                         floor->second / 1e6, ratio);
+            std::fprintf(stderr, "%-52s %12.1f %12.1f %7.1fx", name.c_str(), fastest_[name] / 1e3,
+                         floor->second / 1e3, ratio);
             if (goal != goals_.end()) {
                 std::fprintf(stderr, " %5.0fx %s", goal->second,
                              ratio <= goal->second ? "met" : "OVER");
@@ -85,7 +85,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         for (const auto& [name, memory] : memory_) {
             const double limit = 3 * memory.input + kMegabyte;
             std::fprintf(stderr,
-                         "\n%-48s peak %.1f MB for %.1f MB: %.2fx its size, goal 3x + 1 MB %s\n",
+                         "\n%-52s peak %.1f MB for %.1f MB: %.2fx its size, goal 3x + 1 MB %s\n",
                          name.c_str(), memory.peak / kMegabyte, memory.input / kMegabyte,
                          memory.peak / memory.input, memory.peak <= limit ? "met" : "OVER");
         }
