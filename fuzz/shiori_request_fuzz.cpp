@@ -6,6 +6,7 @@
 // its limit, fields that the request format can carry come back, and an
 // answer is its status line, the value line of the request's kind and the
 // Charset line.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -135,7 +136,13 @@ void check_answer(const s20_data& request, const Kind& kind, std::int32_t status
     require(rest.substr(0, status_line.size()) == status_line, "the answer's status line");
     rest.remove_prefix(status_line.size());
     if (status != 204 && kind.value_line != nullptr) {
-        const std::string line = std::string(kind.value_line) + ": " + answer.Buffer + "\r\n";
+        // CR and LF never reach the answer: a value (an escape in a header
+        // can make one) would end its line and start a header of its own.
+        std::string value = answer.Buffer;
+        value.erase(std::remove_if(value.begin(), value.end(),
+                                   [](char c) { return c == '\r' || c == '\n'; }),
+                    value.end());
+        const std::string line = std::string(kind.value_line) + ": " + value + "\r\n";
         require(rest.substr(0, line.size()) == line, "the answer's value line");
         rest.remove_prefix(line.size());
     }

@@ -8,7 +8,10 @@
 # (default all).  FUZZ_PARALLEL targets run at once (default 2);
 # FUZZ_FLAGS adds libFuzzer flags (e.g. "-fork=2" or "-runs=1000000");
 # FUZZ_TIMEOUT is the limit on time for one input in seconds (default 5), a
-# slower input being a finding.
+# slower input being a finding.  FUZZ_SEED and FUZZ_RUNS fix libFuzzer's seed
+# and the number of inputs tried: the same inputs on every run (SECONDS is
+# then only an upper bound), as the test run wants; without them each run
+# tries new ones.
 # New corpus entries go to build/fuzz/corpus/<target>, logs to
 # build/fuzz/logs.  An input that finds something is written to
 # build/fuzz/findings/<target>/ and named here; the script then fails.  To
@@ -43,7 +46,8 @@ run_target() {
   # shellcheck disable=SC2086
   if "$bin/fuzz_$target" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-5}" -rss_limit_mb=2048 \
       -print_final_stats=1 -close_fd_mask=1 \
-      -dict="fuzz/dict/$target.dict" -artifact_prefix="$out/findings/$target/" ${FUZZ_FLAGS:-} \
+      -dict="fuzz/dict/$target.dict" -artifact_prefix="$out/findings/$target/" \
+      -seed="${FUZZ_SEED:-0}" -runs="${FUZZ_RUNS:--1}" ${FUZZ_FLAGS:-} \
       "$out/corpus/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
     local last
     last=$(grep -E '^#[0-9]+[[:space:]]+(DONE|pulse|NEW|REDUCE)' "$log" | tail -n 1 || true)
