@@ -7,8 +7,9 @@
 # SECONDS per target (default 20); the targets are the fuzz_* programs
 # (default all).  FUZZ_PARALLEL targets run at once (default 2);
 # FUZZ_FLAGS adds libFuzzer flags (e.g. "-fork=2" or "-runs=1000000");
-# FUZZ_TIMEOUT is the limit on time for one input in seconds (default 5), a
-# slower input being a finding.  FUZZ_SEED and FUZZ_RUNS fix libFuzzer's seed
+# FUZZ_TIMEOUT is the limit on time for one input in seconds (default 15), a
+# slower input being a finding: an input is meant to take under a second in a
+# Release build, and the sanitizers make one ten to twenty times slower.  FUZZ_SEED and FUZZ_RUNS fix libFuzzer's seed
 # and the number of inputs tried: the same inputs on every run (SECONDS is
 # then only an upper bound), as the test run wants; without them each run
 # tries new ones.
@@ -44,7 +45,7 @@ run_target() {
   local target=$1 log=$out/logs/$1.log
   mkdir -p "$out/corpus/$target" "$out/findings/$target"
   # shellcheck disable=SC2086
-  if "$bin/fuzz_$target" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-5}" -rss_limit_mb=2048 \
+  if "$bin/fuzz_$target" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-15}" -rss_limit_mb=2048 \
       -print_final_stats=1 -close_fd_mask=1 \
       -dict="fuzz/dict/$target.dict" -artifact_prefix="$out/findings/$target/" \
       -seed="${FUZZ_SEED:-0}" -runs="${FUZZ_RUNS:--1}" ${FUZZ_FLAGS:-} \
