@@ -9,10 +9,10 @@
 # FUZZ_FLAGS adds libFuzzer flags (e.g. "-fork=2" or "-runs=1000000");
 # FUZZ_TIMEOUT is the limit on time for one input in seconds (default 15), a
 # slower input being a finding: an input is meant to take under a second in a
-# Release build, and the sanitizers make one ten to twenty times slower.  FUZZ_SEED and FUZZ_RUNS fix libFuzzer's seed
-# and the number of inputs tried: the same inputs on every run (SECONDS is
-# then only an upper bound), as the test run wants; without them each run
-# tries new ones.
+# Release build, and the sanitizers make one ten to twenty times slower.
+# FUZZ_SEED and FUZZ_RUNS fix libFuzzer's seed and the number of inputs
+# tried: the same inputs on every run (SECONDS is then only an upper bound),
+# as the test run wants; without them each run tries new ones.
 # New corpus entries go to build/fuzz/corpus/<target>, logs to
 # build/fuzz/logs.  An input that finds something is written to
 # build/fuzz/findings/<target>/ and named here; the script then fails.  To
