@@ -44,8 +44,9 @@ scripts/windows-tests.sh
 
 # Every fuzz target for a short while (a finding fails the run and names its
 # reproducer); the suites above have already replayed the recorded inputs.
-# A fixed seed and count keep this run the same on every machine: new inputs
-# are the business of the longer campaigns run by hand.
+# A fixed seed and count keep this run close to the same on every machine (a
+# target's coverage still varies a little from run to run): new inputs are
+# the business of the longer campaigns run by hand.
 echo "=== fuzzing"
 FUZZ_PARALLEL=2 FUZZ_SEED=1 FUZZ_RUNS=5000 scripts/fuzz.sh 60
 echo "all tests passed"
