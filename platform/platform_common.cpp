@@ -17,6 +17,16 @@ int next_byte(std::FILE* file) {
 
 void push_back_byte(int c, std::FILE* file) { std::ungetc(c, file); }
 
+// The Windows runtime turns CR LF into LF in a file opened in text mode
+// before these readers see a byte; turning it again would make the CR CR LF
+// that a text-mode writer leaves of a line ending in CR a bare LF.  Elsewhere
+// the readers do the runtime's part themselves.
+#ifdef _WIN32
+constexpr bool kRuntimeTurnsCrLfIntoLf = true;
+#else
+constexpr bool kRuntimeTurnsCrLfIntoLf = false;
+#endif
+
 }  // namespace
 
 std::string take_block(memory_handle block, long length) {
@@ -69,14 +79,12 @@ bool FileWriter::close() {
     return error_ == 0;
 }
 
-// On Windows the runtime has already turned CR LF into LF for a file opened
-// in text mode; the same test here does that on POSIX and is harmless there.
 std::size_t read_text_piece(char* buffer, std::size_t size, std::FILE* file) {
     std::size_t n = 0;
     while (n + 1 < size) {
         int c = next_byte(file);
         if (c == EOF) break;
-        if (c == '\r') {
+        if (c == '\r' && !kRuntimeTurnsCrLfIntoLf) {
             int after = next_byte(file);
             if (after == '\n') {
                 c = '\n';
@@ -93,6 +101,7 @@ std::size_t read_text_piece(char* buffer, std::size_t size, std::FILE* file) {
 
 std::size_t read_text_block(char* buffer, std::size_t size, std::FILE* file) {
     const std::size_t n = std::fread(buffer, 1, size, file);
+    if (kRuntimeTurnsCrLfIntoLf) return n;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < n; ++i) {
         char c = buffer[i];

@@ -42,6 +42,16 @@ TempDir::~TempDir() {
     fs::remove_all(fs::path(path_), error);
 }
 
+void TempDir::copy_from(const std::string& folder) const {
+    // Named with its separator, the folder is not found by the Windows
+    // runtime's stat, and std::filesystem::copy then takes it for missing,
+    // fails to create it because it exists, and returns without an error,
+    // having copied nothing.
+    const fs::path self = fs::path(path_).parent_path();
+    fs::copy(fs::path(folder), self,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
 void write_file(const std::string& path, const std::string& bytes) {
     std::ofstream out(fs::path(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

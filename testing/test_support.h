@@ -30,6 +30,9 @@ class TempDir {
     const std::string& path() const { return path_; }
     // path() + name.
     std::string file(const std::string& name) const { return path_ + name; }
+    // Copies every file and folder inside `folder` into this one, replacing
+    // files of the same names.
+    void copy_from(const std::string& folder) const;
 
   private:
     std::string path_;

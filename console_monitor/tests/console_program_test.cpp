@@ -60,12 +60,7 @@ class ConsoleProgram : public testing::Test {
   protected:
     // The sample host list and client folders, copied into the working
     // directory.
-    void copy_examples() {
-        // The target is named without its trailing separator: the mingw
-        // runtime copies nothing into a folder named with one.
-        fs::copy(fs::path(CONSOLE_EXAMPLES), fs::path(dir.path()).parent_path(),
-                 fs::copy_options::recursive);
-    }
+    void copy_examples() { dir.copy_from(CONSOLE_EXAMPLES); }
     void make_client(const std::string& folder, const std::string& state_line) {
         fs::create_directories(dir.file(folder));
         write_file(dir.file(folder + "/version.sah"), "");

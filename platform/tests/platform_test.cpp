@@ -71,6 +71,10 @@ TEST(Files, TextBlocksReadAsPiecesDo) {
     const std::string text = testsupport::bytes("ab\r\ncd\rx\n\r\n\0z\r\r\n\r");
     testsupport::write_file(dir.file("t.txt"), text);
     const std::string expected = testsupport::bytes("ab\ncd\rx\n\n\0z\r\n\r");
+    // The CR before a CR LF stays: a line that ends in CR, written in text
+    // mode on Windows, ends in CR CR LF and reads back as it was.
+    EXPECT_EQ(read_pieces(dir.file("t.txt"), 1024),
+              testsupport::bytes("ab\n|cd\rx\n|\n|\0z\r\n|\r|"));
     // Every block size puts a block's end at another place, a CR among them.
     for (std::size_t size = 1; size <= text.size() + 1; ++size) {
         std::FILE* f = platform::open_file(dir.file("t.txt"), "r");

@@ -345,8 +345,7 @@ class SampleGhost : public Vetrel {
     // Puts back the sample's files, its save file too, and removes the logs.
     void restore() {
         namespace fs = std::filesystem;
-        const auto overwrite = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
-        fs::copy(VETREL_SAMPLE_GHOST, ghost_.path(), overwrite);
+        ghost_.copy_from(VETREL_SAMPLE_GHOST);
         // Never written again: the library may be mapped.
         fs::copy(GALVORY_LIBRARY, ghost_.file(GALVORY_FILE_NAME), fs::copy_options::skip_existing);
         std::string config = testsupport::read_file(ghost_.file("vetrel.ini"));

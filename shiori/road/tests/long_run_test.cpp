@@ -2,7 +2,6 @@
 // grow with the number of requests it answers.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,8 +44,7 @@ std::vector<std::string> session() {
 
 TEST(LongRun, SampleGhostKeepsItsSymbolTableAsItWasAfterTheFirstRound) {
     testsupport::TempDir folder;
-    std::filesystem::copy(VETREL_SAMPLE_GHOST, folder.path(),
-                          std::filesystem::copy_options::recursive);
+    folder.copy_from(VETREL_SAMPLE_GHOST);
     shiori::Ghost ghost;
     {
         testsupport::StdoutCapture quiet;
