@@ -31,6 +31,7 @@
 #include "script/scanner.h"
 #include "script/script.h"
 #include "script/symbol.h"
+#include "script/symbol_listing.h"
 #include "shiori/data/logcode.h"
 
 namespace shiori {
@@ -71,6 +72,8 @@ class Engine : public ScriptRunner {
     void vetrel_script_end() override;
 
     Symbol symbol_table;
+    // What every run prints of the symbol table.
+    SymbolListing symbol_listing;
     shiori::logcode script_log;
     Scanner script_scanner;
     Code script_code;

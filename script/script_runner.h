@@ -1,5 +1,5 @@
 // The parts of the script runner that the engine and its tests share: the
-// request into the script's System symbols and back, and the symbol listing.
+// request into the script's System symbols and back.
 #ifndef VETREL_SCRIPT_SCRIPT_RUNNER_H
 #define VETREL_SCRIPT_SCRIPT_RUNNER_H
 
@@ -26,9 +26,6 @@ void set_system_request(Symbol& symbols, const shiori::s20_data& request);
 // and rebuilds its references from every "System.UserReference" symbol;
 // otherwise the request stays as it is.  Traced to log.
 void system_entry_output(const Symbol& symbols, shiori::s20_data& request, shiori::logcode& log);
-// Lists every symbol with its values on standard output and log (level 2),
-// then the symbol numbers and the System symbols.
-void symbol_view(const Symbol& symbols, shiori::logcode& log);
 
 }  // namespace script
 
