@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "kit/print.h"
@@ -95,6 +96,8 @@ void SymbolListing::write(Symbol& symbols, shiori::logcode& log) {
     log.write(" -- symbol_view --\n", 2);
     update(symbols);
     symbols.forget_changes();
+    // One write where it can: stdout may be unbuffered, or a file whose
+    // every buffer flushed is a system call.
     if (not_kept_.empty()) {
         kit::print(text_);
     } else {
@@ -107,12 +110,10 @@ void SymbolListing::write(Symbol& symbols, shiori::logcode& log) {
         }
         out.append(std::string_view(text_).substr(done));
     }
-    if (log.passes(2)) log.write(not_kept_.empty() ? text_ : whole_text(symbols), 2);
-    kit::print(numbers_);
-    kit::print(system_);
+    if (log.passes(2)) log.write(by_name(symbols), 2);
 }
 
-std::string SymbolListing::whole_text(const Symbol& symbols) const {
+std::string SymbolListing::by_name(const Symbol& symbols) const {
     std::string whole;
     std::size_t done = 0;
     for (std::size_t rank : not_kept_) {
@@ -120,18 +121,18 @@ std::string SymbolListing::whole_text(const Symbol& symbols) const {
         LineParts(symbols, order_[rank]).write(whole);
         done = offsets_[rank];
     }
-    whole.append(text_, done, std::string::npos);
+    whole.append(text_, done, offsets_[order_.size()] - done);
     return whole;
 }
 
 void SymbolListing::update(const Symbol& symbols) {
     if (text_.empty()) {
-        text_ = kHeading;
-        offsets_.assign(1, text_.size());
+        offsets_.assign(1, std::strlen(kHeading));
         numbers_ = "\n";
         number_offsets_.assign(1, numbers_.size());
         system_ = "\n";
         system_offsets_.assign(1, system_.size());
+        text_ = kHeading + numbers_ + system_;
     }
     const std::int32_t known_before = std::min(known_, symbols.renumbered_from());
     const bool reordered = known_before < known_ || known_ < symbols.symbol_count();
@@ -150,7 +151,6 @@ void SymbolListing::update(const Symbol& symbols) {
         if (refresh_line(symbols, n))
             lowest = std::min(lowest, static_cast<std::size_t>(rank_[static_cast<std::size_t>(n)]));
     }
-    if (reordered || lowest < order_.size()) relay_text(lowest);
     // The System list only grows at its end, as the numbers do.
     const std::vector<std::int32_t>& system = symbols.system_list();
     for (std::size_t i = system_offsets_.size() - 1; i < system.size(); ++i) {
@@ -161,6 +161,7 @@ void SymbolListing::update(const Symbol& symbols) {
         system_ += '\n';
         system_offsets_.push_back(system_.size());
     }
+    if (reordered || lowest < order_.size()) relay_text(lowest);
 }
 
 void SymbolListing::forget_from(const Symbol& symbols, std::int32_t from) {
@@ -232,6 +233,8 @@ void SymbolListing::relay_text(std::size_t rank) {
         }
     }
     offsets_[order_.size()] = text_.size();
+    text_ += numbers_;
+    text_ += system_;
 }
 
 }  // namespace script

@@ -45,20 +45,21 @@ class SymbolListing {
     bool refresh_line(const Symbol& symbols, std::int32_t n);
     // Lays the kept lines out again from rank on.
     void relay_text(std::size_t rank);
-    // The symbols by name as one text, the lines not kept included.
-    std::string whole_text(const Symbol& symbols) const;
+    // The first part of the listing, the symbols by name, as one text with
+    // the lines not kept.
+    std::string by_name(const Symbol& symbols) const;
 
     std::int32_t known_ = 0;                   // the symbols numbered below it are taken
     std::vector<std::int32_t> order_;          // symbol numbers by name
     std::vector<std::int32_t> rank_;           // index: symbol number; its place in order_
     std::vector<std::string> lines_;           // index: symbol number; its line when kept
     std::vector<char> kept_;                   // index: symbol number
-    std::string text_;                         // heading and the kept lines, by name
+    std::string text_;                         // the whole listing but the lines not kept
     std::vector<std::size_t> offsets_;         // index: rank; where its line starts in text_
     std::vector<std::size_t> not_kept_;        // ranks of the lines not kept, ascending
-    std::string numbers_;                      // the "symbol_lo" part
+    std::string numbers_;                      // the "symbol_lo" part, also in text_
     std::vector<std::size_t> number_offsets_;  // index: symbol number
-    std::string system_;                       // the "System" part
+    std::string system_;                       // the "System" part, also in text_
     std::vector<std::size_t> system_offsets_;  // index: place in the System list
     std::string scratch_;
 };
