@@ -6,42 +6,13 @@
 #include <string_view>
 
 #include "kit/print.h"
+#include "script/trace.h"
 
 namespace script {
 
 namespace {
 
 const char kHeading[] = "symbol:\tnum:\tsymboltype:\tint_value:\tchar_string:\t\n";
-
-// Writes to standard output in pieces of some kilobytes, and a large piece
-// as it is, so that a large line costs no copy of itself.
-class PieceWriter {
-  public:
-    explicit PieceWriter(std::string& buffer) : buffer_(buffer) { buffer_.clear(); }
-    ~PieceWriter() { flush(); }
-    PieceWriter(const PieceWriter&) = delete;
-    PieceWriter& operator=(const PieceWriter&) = delete;
-
-    void append(std::string_view piece) {
-        if (piece.size() >= kPiece) {
-            flush();
-            kit::print(piece);
-            return;
-        }
-        buffer_.append(piece);
-        if (buffer_.size() >= kPiece) flush();
-    }
-
-  private:
-    static constexpr std::size_t kPiece = 64 * 1024;
-
-    void flush() {
-        kit::print(buffer_);
-        buffer_.clear();
-    }
-
-    std::string& buffer_;
-};
 
 // "name:\t<n>:\t<type>:\t<value>:\t<text>|\t<element>...:\n"
 struct LineParts {
