@@ -106,12 +106,15 @@ int Engine::vetrel_script_init(std::string path) {
 }
 
 int Engine::vetrel_script_execute(shiori::s20_data& request) {
-    if (request.get_event().empty()) return 0;
-    if (request.get_event() == "OnUpdateReady") saori_table.unload_all();
-    script_log.write("#== vetrel_script_execute start. ==#\n", 1);
+    if (request.Event.empty()) return 0;
+    if (request.Event == "OnUpdateReady") saori_table.unload_all();
+    // Every request runs the script up to three times: nothing is composed
+    // for a log that does not take it, not even a message's string.
+    const bool logged = script_log.passes(1);
+    if (logged) script_log.write("#== vetrel_script_execute start. ==#\n", 1);
     set_system_request(symbol_table, request);
     const std::int32_t made_by_the_run = symbol_table.symbol_count();
-    script_log.write_request_dump("script inputdata", request, 1);
+    if (logged) script_log.write_request_dump("script inputdata", request, 1);
     const int result = script_machine.exec_code();
     symbol_listing.write(symbol_table, script_log);
     system_entry_output(symbol_table, request, script_log);
@@ -120,8 +123,8 @@ int Engine::vetrel_script_execute(shiori::s20_data& request) {
     // end with it; kept, every distinct value ever computed would stay and
     // be listed by every later run.
     symbol_table.drop_constants_from(made_by_the_run);
-    script_log.write_request_dump("script outputdata", request, 1);
-    script_log.write("#== vetrel_script_execute end. ==#\n\n", 1);
+    if (logged) script_log.write_request_dump("script outputdata", request, 1);
+    if (logged) script_log.write("#== vetrel_script_execute end. ==#\n\n", 1);
     return result;
 }
 
@@ -132,18 +135,21 @@ void Engine::vetrel_script_end() {
 }
 
 void set_system_request(Symbol& symbols, const shiori::s20_data& request) {
-    symbols.set_symbol_str(symbols.add_symbol(kRequestEvent, TYPE_CHAR), request.get_event());
-    symbols.set_symbol_str(symbols.add_symbol(kUserEvent, TYPE_CHAR), "");
+    std::string name = kRequestEvent;
+    symbols.set_symbol_str(symbols.add_symbol(name, TYPE_CHAR), request.Event);
+    name = kUserEvent;
+    symbols.set_symbol_str(symbols.add_symbol(name, TYPE_CHAR), "");
     for (unsigned i = 0; i < request.reference_count() && i < kSystemReferences; ++i) {
         const std::string number = std::to_string(i);
-        symbols.set_symbol_str(symbols.add_symbol(kRequestReference + number, TYPE_CHAR),
-                               request.reference_view(i));
-        symbols.set_symbol_str(symbols.add_symbol(kUserReference + number, TYPE_CHAR), "");
+        name.assign(kRequestReference).append(number);
+        symbols.set_symbol_str(symbols.add_symbol(name, TYPE_CHAR), request.reference_view(i));
+        name.assign(kUserReference).append(number);
+        symbols.set_symbol_str(symbols.add_symbol(name, TYPE_CHAR), "");
     }
 }
 
 void system_entry_output(const Symbol& symbols, shiori::s20_data& request, shiori::logcode& log) {
-    log.write(" -- system_entry_output --\n", 1);
+    if (log.passes(1)) log.write(" -- system_entry_output --\n", 1);
     const std::string event = symbols.get_system_symbol_str(kUserEvent);
     if (event.empty()) return;
     request.clear_reference();

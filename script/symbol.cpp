@@ -73,7 +73,7 @@ int Symbol::set_symbol_val(std::int32_t n, std::int32_t value) {
         report_overflow("set_symbol_val");
         return 0;
     }
-    change(n).val = value;
+    if (at(n).value.val != value) change(n).val = value;
     return 1;
 }
 
@@ -90,7 +90,9 @@ int Symbol::set_symbol_str(std::int32_t n, std::string_view text) {
         report_overflow("set_symbol_str");
         return 0;
     }
-    change(n).str.assign(text.data(), text.size());
+    // A text set again unchanged is no change (the request sets every
+    // System symbol at every run).
+    if (at(n).value.str != text) change(n).str.assign(text.data(), text.size());
     return 1;
 }
 

@@ -64,7 +64,8 @@ void append_number(std::string& out, std::int64_t value) {
 }  // namespace
 
 void SymbolListing::write(Symbol& symbols, shiori::logcode& log) {
-    log.write(" -- symbol_view --\n", 2);
+    const bool logged = log.passes(2);
+    if (logged) log.write(" -- symbol_view --\n", 2);
     update(symbols);
     symbols.forget_changes();
     // One write where it can: stdout may be unbuffered, or a file whose
@@ -81,7 +82,7 @@ void SymbolListing::write(Symbol& symbols, shiori::logcode& log) {
         }
         out.append(std::string_view(text_).substr(done));
     }
-    if (log.passes(2)) log.write(by_name(symbols), 2);
+    if (logged) log.write(by_name(symbols), 2);
 }
 
 std::string SymbolListing::by_name(const Symbol& symbols) const {
