@@ -112,7 +112,7 @@ int Engine::vetrel_script_execute(shiori::s20_data& request) {
     // for a log that does not take it, not even a message's string.
     const bool logged = script_log.passes(1);
     if (logged) script_log.write("#== vetrel_script_execute start. ==#\n", 1);
-    set_system_request(symbol_table, request);
+    request_symbols.set(symbol_table, request);
     const std::int32_t made_by_the_run = symbol_table.symbol_count();
     if (logged) script_log.write_request_dump("script inputdata", request, 1);
     const int result = script_machine.exec_code();
@@ -134,18 +134,31 @@ void Engine::vetrel_script_end() {
     if (script_machine.config.has("script_log")) script_log.close();
 }
 
-void set_system_request(Symbol& symbols, const shiori::s20_data& request) {
-    std::string name = kRequestEvent;
-    symbols.set_symbol_str(symbols.add_symbol(name, TYPE_CHAR), request.Event);
-    name = kUserEvent;
-    symbols.set_symbol_str(symbols.add_symbol(name, TYPE_CHAR), "");
+void RequestSymbols::set(Symbol& symbols, const shiori::s20_data& request) {
+    symbols.set_symbol_str(number(symbols, 0), request.Event);
+    symbols.set_symbol_str(number(symbols, 1), "");
     for (unsigned i = 0; i < request.reference_count() && i < kSystemReferences; ++i) {
-        const std::string number = std::to_string(i);
-        name.assign(kRequestReference).append(number);
-        symbols.set_symbol_str(symbols.add_symbol(name, TYPE_CHAR), request.reference_view(i));
-        name.assign(kUserReference).append(number);
-        symbols.set_symbol_str(symbols.add_symbol(name, TYPE_CHAR), "");
+        symbols.set_symbol_str(number(symbols, 2 + 2 * std::size_t{i}), request.reference_view(i));
+        symbols.set_symbol_str(number(symbols, 3 + 2 * std::size_t{i}), "");
     }
+}
+
+std::int32_t RequestSymbols::number(Symbol& symbols, std::size_t slot) {
+    if (layout_ != symbols.layout()) {
+        numbers_.clear();
+        layout_ = symbols.layout();
+    }
+    while (numbers_.size() <= slot) {
+        const std::size_t next = numbers_.size();
+        if (next < 2) {
+            name_ = next == 0 ? kRequestEvent : kUserEvent;
+        } else {
+            name_ = next % 2 == 0 ? kRequestReference : kUserReference;
+            name_ += std::to_string((next - 2) / 2);
+        }
+        numbers_.push_back(symbols.add_symbol(name_, TYPE_CHAR));
+    }
+    return numbers_[slot];
 }
 
 void system_entry_output(const Symbol& symbols, shiori::s20_data& request, shiori::logcode& log) {

@@ -193,6 +193,7 @@ void Symbol::drop_constants_from(std::int32_t first) {
     // Whoever keeps a text of the table takes everything from first on
     // afresh.
     if (first < renumbered_from_) renumbered_from_ = first;
+    ++layout_;
     std::size_t still_valid = 0;
     for (std::int32_t n : changed_) {
         if (n < first) changed_[still_valid++] = n;

@@ -112,6 +112,9 @@ class Symbol {
     // moved by drop_constants_from, or kNothingRenumbered.  Symbols added
     // since are those numbered from the count the text knew of.
     static constexpr std::int32_t kNothingRenumbered = std::numeric_limits<std::int32_t>::max();
+    // Changes whenever drop_constants_from removes a symbol: numbers found
+    // while it stays the same still name the same symbols.
+    std::uint64_t layout() const { return layout_; }
     const std::vector<std::int32_t>& changed_records() const { return changed_; }
     std::int32_t renumbered_from() const { return renumbered_from_; }
     void forget_changes();
@@ -134,6 +137,7 @@ class Symbol {
     std::vector<std::int32_t> system_list_;
     std::vector<std::int32_t> changed_;
     std::int32_t renumbered_from_ = kNothingRenumbered;
+    std::uint64_t layout_ = 0;
 };
 
 }  // namespace script

@@ -36,7 +36,7 @@ void set_user(Symbol& symbols, const std::string& name, const std::string& text)
 
 TEST(SystemRequest, RequestBecomesSystemSymbolsInThisOrder) {
     Symbol symbols;
-    script::set_system_request(symbols,
+    script::RequestSymbols().set(symbols,
                                request_of("Event: OnTest\r\nReference0: a\r\nReference1: b\r\n"));
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"System.Request.Event", "OnTest"}, {"System.UserEvent", ""},
@@ -56,13 +56,28 @@ TEST(SystemRequest, RequestBecomesSystemSymbolsInThisOrder) {
 TEST(SystemRequest, ReferencesFrom256OnGetNoSymbols) {
     Symbol symbols;
     const shiori::s20_data request = request_of("Event: E\r\nReference65535: x\r\n");
-    script::set_system_request(symbols, request);
+    script::RequestSymbols().set(symbols, request);
     EXPECT_EQ(symbols.symbol_count(), 2 + 2 * 256);
     EXPECT_NE(symbols.find_symbol("System.Request.Reference255", script::TYPE_CHAR), -1);
     EXPECT_NE(symbols.find_symbol("System.UserReference255", script::TYPE_CHAR), -1);
     EXPECT_EQ(symbols.find_symbol("System.Request.Reference256", script::TYPE_CHAR), -1);
     EXPECT_EQ(symbols.find_symbol("System.Request.Reference65535", script::TYPE_CHAR), -1);
     EXPECT_EQ(request.get_reference(65535), "x");
+}
+
+// The numbers are kept from run to run; a constant dropped in front of the
+// symbols moves them, and the next request must still find them.
+TEST(SystemRequest, SymbolsMovedByADropAreFoundAgain) {
+    Symbol symbols;
+    script::RequestSymbols request_symbols;
+    symbols.add_string_constant("made by a run");
+    request_symbols.set(symbols, request_of("Event: E1\r\nReference0: a\r\n"));
+    symbols.drop_constants_from(0);
+    request_symbols.set(symbols, request_of("Event: E2\r\nReference0: b\r\n"));
+    EXPECT_EQ(symbols.symbol_count(), 4);
+    EXPECT_EQ(symbols.get_system_symbol_str("System.Request.Event"), "E2");
+    EXPECT_EQ(symbols.get_system_symbol_str("System.Request.Reference0"), "b");
+    EXPECT_EQ(symbols.get_system_symbol_str("System.UserEvent"), "");
 }
 
 struct OutputCase {
@@ -80,7 +95,7 @@ TEST_P(SystemEntryOutput, RewritesTheRequest) {
     Symbol symbols;
     shiori::logcode log;
     shiori::s20_data request = request_of("Event: OnTest\r\nReference0: a\r\nReference1: b\r\n");
-    script::set_system_request(symbols, request);
+    script::RequestSymbols().set(symbols, request);
     for (const auto& [name, text] : GetParam().set) set_user(symbols, name, text);
     script::system_entry_output(symbols, request, log);
     EXPECT_EQ(request.get_event(), GetParam().event);
