@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kit/number.h"
 #include "kit/request_headers.h"
@@ -36,6 +38,34 @@ const char kBadAnswer[] =
 const char kNotFoundText[] = "\"SAORI DLL Not Found.\"";
 const char kFailureText[] = "\"SAORI DLL failure.\"";
 
+// The elements of a call, as they were taken from the array: count of them,
+// the empty ones left out of values.
+struct SentArguments {
+    std::int32_t count = 0;
+    std::vector<std::pair<std::int32_t, std::string>> values;  // ascending numbers
+
+    // The request: one Argument header per element, without the CR and LF
+    // bytes of the element.
+    template <typename Out>
+    void write_request(Out& out) const {
+        out.append("EXECUTE SAORI/1.0\r\n");
+        std::string line;
+        auto value = values.begin();
+        for (std::int32_t i = 0; i < count; ++i) {
+            line = "Argument";
+            line += std::to_string(i);
+            line += ": ";
+            if (value != values.end() && value->first == i) {
+                kit::append_header_value(line, value->second);
+                ++value;
+            }
+            line += "\r\n";
+            out.append(line);
+        }
+        out.append("Sender: vetrel\r\nCharset: Shift_JIS\r\n\r\n");
+    }
+};
+
 // The status of the call and the array it fills.
 class SaoriArray {
   public:
@@ -46,19 +76,18 @@ class SaoriArray {
     void set(std::int32_t i, const std::string& text) {
         m_.symbols.set_symbol_strdim(array_, i, text);
     }
-    // The request: one Argument header per element sent, without the CR and
-    // LF bytes of the element, each element emptied once it is taken.
-    std::string take_request() {
-        std::string request = "EXECUTE SAORI/1.0\r\n";
+    // Takes the elements sent out of the array, each emptied once it is
+    // taken.
+    SentArguments take_arguments() {
+        SentArguments sent;
+        sent.count = count_;
         for (std::int32_t i = 0; i < count_; ++i) {
             std::string element = get(i);
             m_.log.write(element + "\n", 10);
-            request += "Argument" + std::to_string(i) + ": ";
-            kit::append_header_value(request, element);
-            request += "\r\n";
             set(i, "");
+            if (!element.empty()) sent.values.emplace_back(i, std::move(element));
         }
-        return request + "Sender: vetrel\r\nCharset: Shift_JIS\r\n\r\n";
+        return sent;
     }
     // Result into element 0, Value0 into element 1 and so on, reading the
     // values in order from behind the Result; the first number missing ends
@@ -94,6 +123,26 @@ class SaoriArray {
     std::int32_t count_;
 };
 
+// The traces of a request that has no plug-in to go to, with the same bytes
+// as those of one that has.
+void trace_unsent_request(shiori::logcode& log, const SentArguments& sent) {
+    std::string buffer;
+    {
+        PieceWriter out(buffer);
+        out.append("buffer:");
+        sent.write_request(out);
+        out.append("\n");
+    }
+    if (log.passes(10)) {
+        std::string message = " send data:\n";
+        sent.write_request(message);
+        log.write(message, 10);
+    }
+    PieceWriter out(buffer);
+    out.append(" send data:\n");
+    sent.write_request(out);
+}
+
 }  // namespace
 
 int vetrel_sccom_saoricall(Machine& m, std::int32_t& sp) {
@@ -116,9 +165,19 @@ int vetrel_sccom_saoricall(Machine& m, std::int32_t& sp) {
         m.stack_set(sp, -2, TAG_NUMBER);
         return 0;
     }
-    std::string text = elements.take_request();
-    print("buffer:" + text + "\n");
-    report(m.log, " send data:\n" + text, 10);
+    SentArguments sent = elements.take_arguments();
+    std::string text;
+    if (m.saori.has_alias(alias)) {
+        sent.write_request(text);
+        sent = SentArguments();
+        print("buffer:" + text + "\n");
+        report(m.log, " send data:\n" + text, 10);
+    } else {
+        // Nothing will be sent, and a count from the script may ask for
+        // 65,536 arguments at every run: the request is only traced, as it
+        // is composed.
+        trace_unsent_request(m.log, sent);
+    }
     std::int32_t status = 0;
     if (m.saori.call_saori(alias, text) != 1) {
         report(m.log, kNotDefined, 0);

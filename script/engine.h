@@ -29,8 +29,10 @@
 #include "script/machine.h"
 #include "script/saori_call.h"
 #include "script/scanner.h"
+#include "script/script_runner.h"
 #include "script/script.h"
 #include "script/symbol.h"
+#include "script/symbol_listing.h"
 #include "shiori/data/logcode.h"
 
 namespace shiori {
@@ -71,6 +73,10 @@ class Engine : public ScriptRunner {
     void vetrel_script_end() override;
 
     Symbol symbol_table;
+    // What every run prints of the symbol table.
+    SymbolListing symbol_listing;
+    // Where every run puts its request.
+    RequestSymbols request_symbols;
     shiori::logcode script_log;
     Scanner script_scanner;
     Code script_code;

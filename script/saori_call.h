@@ -110,6 +110,8 @@ class Saori_call {
     // plug-in was called; 0, with an error on the log and text unchanged,
     // when the alias is unknown or its plug-in is not loaded.
     int call_saori(std::string alias, std::string& text);
+    // True when the configuration names a plug-in for alias, loaded or not.
+    bool has_alias(const std::string& alias) const { return table.count(alias) != 0; }
     // Releases every loaded "preload" and "loadoncall" plug-in.  1.
     int unload_all();
 

@@ -1,7 +1,7 @@
 #include "script/script_runner.h"
 
-#include <charconv>
 #include <cstdio>
+#include <string_view>
 
 #include "kit/each_line.h"
 #include "kit/number.h"
@@ -31,7 +31,7 @@ const char kRequestReference[] = "System.Request.Reference";
 const char kUserEvent[] = "System.UserEvent";
 const char kUserReference[] = "System.UserReference";
 
-bool begins_with(const std::string& text, const std::string& prefix) {
+bool begins_with(std::string_view text, std::string_view prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
@@ -106,22 +106,25 @@ int Engine::vetrel_script_init(std::string path) {
 }
 
 int Engine::vetrel_script_execute(shiori::s20_data& request) {
-    if (request.get_event().empty()) return 0;
-    if (request.get_event() == "OnUpdateReady") saori_table.unload_all();
-    script_log.write("#== vetrel_script_execute start. ==#\n", 1);
-    set_system_request(symbol_table, request);
+    if (request.Event.empty()) return 0;
+    if (request.Event == "OnUpdateReady") saori_table.unload_all();
+    // Every request runs the script up to three times: nothing is composed
+    // for a log that does not take it, not even a message's string.
+    const bool logged = script_log.passes(1);
+    if (logged) script_log.write("#== vetrel_script_execute start. ==#\n", 1);
+    request_symbols.set(symbol_table, request);
     const std::int32_t made_by_the_run = symbol_table.symbol_count();
-    script_log.write_request_dump("script inputdata", request, 1);
+    if (logged) script_log.write_request_dump("script inputdata", request, 1);
     const int result = script_machine.exec_code();
-    symbol_view(symbol_table, script_log);
+    symbol_listing.write(symbol_table, script_log);
     system_entry_output(symbol_table, request, script_log);
     symbol_table.clear_system_symbols();
     // The texts that commands made for this run (itoa, get_initfiledata)
     // end with it; kept, every distinct value ever computed would stay and
     // be listed by every later run.
     symbol_table.drop_constants_from(made_by_the_run);
-    script_log.write_request_dump("script outputdata", request, 1);
-    script_log.write("#== vetrel_script_execute end. ==#\n\n", 1);
+    if (logged) script_log.write_request_dump("script outputdata", request, 1);
+    if (logged) script_log.write("#== vetrel_script_execute end. ==#\n\n", 1);
     return result;
 }
 
@@ -131,84 +134,49 @@ void Engine::vetrel_script_end() {
     if (script_machine.config.has("script_log")) script_log.close();
 }
 
-void set_system_request(Symbol& symbols, const shiori::s20_data& request) {
-    symbols.set_symbol_str(symbols.add_symbol(kRequestEvent, TYPE_CHAR), request.get_event());
-    symbols.set_symbol_str(symbols.add_symbol(kUserEvent, TYPE_CHAR), "");
+void RequestSymbols::set(Symbol& symbols, const shiori::s20_data& request) {
+    symbols.set_symbol_str(number(symbols, 0), request.Event);
+    symbols.set_symbol_str(number(symbols, 1), "");
     for (unsigned i = 0; i < request.reference_count() && i < kSystemReferences; ++i) {
-        const std::string number = std::to_string(i);
-        symbols.set_symbol_str(symbols.add_symbol(kRequestReference + number, TYPE_CHAR),
-                               request.get_reference(i));
-        symbols.set_symbol_str(symbols.add_symbol(kUserReference + number, TYPE_CHAR), "");
+        symbols.set_symbol_str(number(symbols, 2 + 2 * std::size_t{i}), request.reference_view(i));
+        symbols.set_symbol_str(number(symbols, 3 + 2 * std::size_t{i}), "");
     }
 }
 
+std::int32_t RequestSymbols::number(Symbol& symbols, std::size_t slot) {
+    if (layout_ != symbols.layout()) {
+        numbers_.clear();
+        layout_ = symbols.layout();
+    }
+    while (numbers_.size() <= slot) {
+        const std::size_t next = numbers_.size();
+        if (next < 2) {
+            name_ = next == 0 ? kRequestEvent : kUserEvent;
+        } else {
+            name_ = next % 2 == 0 ? kRequestReference : kUserReference;
+            name_ += std::to_string((next - 2) / 2);
+        }
+        numbers_.push_back(symbols.add_symbol(name_, TYPE_CHAR));
+    }
+    return numbers_[slot];
+}
+
 void system_entry_output(const Symbol& symbols, shiori::s20_data& request, shiori::logcode& log) {
-    log.write(" -- system_entry_output --\n", 1);
+    if (log.passes(1)) log.write(" -- system_entry_output --\n", 1);
     const std::string event = symbols.get_system_symbol_str(kUserEvent);
     if (event.empty()) return;
     request.clear_reference();
     request.set_event(event);
-    const std::string user_reference = kUserReference;
+    const std::string_view user_reference = kUserReference;
     for (std::int32_t n : symbols.system_list()) {
-        const std::string name = symbols.get_symbol_name(n);
+        const std::string_view name = symbols.name_of(n);
         if (begins_with(name, kUserEvent) || !begins_with(name, user_reference)) continue;
         // s20_data refuses a negative number or one above its limit, so a
         // name such as System.UserReference99999999 cannot make the list
         // that long.
-        request.set_reference(symbols.get_symbol_str(n),
-                              kit::to_long(std::string_view(name).substr(user_reference.size())));
+        request.set_reference(symbols.record(n).str,
+                              kit::to_long(name.substr(user_reference.size())));
     }
-}
-
-// Every run lists every symbol, so the listing is built by appending in
-// place, without a temporary string per item.
-void symbol_view(const Symbol& symbols, shiori::logcode& log) {
-    log.write(" -- symbol_view --\n", 2);
-    std::string listing = "symbol:\tnum:\tsymboltype:\tint_value:\tchar_string:\t\n";
-    const std::size_t line_guess = 64 * static_cast<std::size_t>(symbols.symbol_count());
-    listing.reserve(listing.size() + line_guess);
-    const auto number = [](std::string& out, std::int64_t value) {
-        char digits[24];
-        out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-    };
-    for (const auto& [name, n] : symbols.by_name()) {
-        const Symbol::symbol_value& value = symbols.record(n);
-        listing += name;
-        listing += ":\t";
-        number(listing, n);
-        listing += ":\t";
-        number(listing, value.type);
-        listing += ":\t";
-        number(listing, value.val);
-        listing += ":\t";
-        listing += value.str;
-        for (const std::string& element : value.strdim) {
-            listing += "|\t";
-            listing += element;
-        }
-        listing += ":\n";
-    }
-    print(listing);
-    log.write(std::move(listing), 2);
-    std::string numbers = "\n";
-    numbers.reserve(line_guess);
-    for (std::int32_t n = 0; n < symbols.symbol_count(); ++n) {
-        numbers += "symbol_lo : ";
-        number(numbers, n);
-        numbers += ':';
-        numbers += symbols.name_of(n);
-        numbers += '\n';
-    }
-    numbers += "\n";
-    const std::vector<std::int32_t>& system = symbols.system_list();
-    for (std::size_t i = 0; i < system.size(); ++i) {
-        numbers += "System : ";
-        number(numbers, static_cast<std::int64_t>(i));
-        numbers += ':';
-        number(numbers, system[i]);
-        numbers += '\n';
-    }
-    print(numbers);
 }
 
 }  // namespace script

@@ -1,7 +1,12 @@
 // The parts of the script runner that the engine and its tests share: the
-// request into the script's System symbols and back, and the symbol listing.
+// request into the script's System symbols and back.
 #ifndef VETREL_SCRIPT_SCRIPT_RUNNER_H
 #define VETREL_SCRIPT_SCRIPT_RUNNER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "script/symbol.h"
 #include "shiori/data/logcode.h"
@@ -18,17 +23,29 @@ namespace script {
 // request record keeps them for the dictionary.
 constexpr unsigned kSystemReferences = 256;
 
-// The request into the System symbols: its event and references below
-// kSystemReferences, and empty user symbols beside them.  Missing symbols
-// are added as strings.
-void set_system_request(Symbol& symbols, const shiori::s20_data& request);
+// The System symbols that carry a request into the script.  Every run sets
+// them, so their numbers are looked up once and kept while the table's
+// layout stays the same.  One instance serves one table.
+class RequestSymbols {
+  public:
+    // The request into the System symbols: its event and references below
+    // kSystemReferences, and empty user symbols beside them.  Missing
+    // symbols are added as strings, in that order.
+    void set(Symbol& symbols, const shiori::s20_data& request);
+
+  private:
+    // The number of the symbol of slot: 0 the event, 1 the user event, then
+    // reference i at 2 + 2i and user reference i after it.
+    std::int32_t number(Symbol& symbols, std::size_t slot);
+
+    std::uint64_t layout_ = 0;
+    std::vector<std::int32_t> numbers_;  // index: slot
+    std::string name_;
+};
 // When the script set "System.UserEvent", the request takes it as its event
 // and rebuilds its references from every "System.UserReference" symbol;
 // otherwise the request stays as it is.  Traced to log.
 void system_entry_output(const Symbol& symbols, shiori::s20_data& request, shiori::logcode& log);
-// Lists every symbol with its values on standard output and log (level 2),
-// then the symbol numbers and the System symbols.
-void symbol_view(const Symbol& symbols, shiori::logcode& log);
 
 }  // namespace script
 

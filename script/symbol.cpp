@@ -16,6 +16,21 @@ void report_overflow(const char* where) {
 
 }  // namespace
 
+Symbol::symbol_value& Symbol::change(std::int32_t n) {
+    Entry& entry = at(n);
+    if (!entry.changed) {
+        entry.changed = true;
+        changed_.push_back(n);
+    }
+    return entry.value;
+}
+
+void Symbol::forget_changes() {
+    for (std::int32_t n : changed_) at(n).changed = false;
+    changed_.clear();
+    renumbered_from_ = kNothingRenumbered;
+}
+
 bool Symbol::is_system_name(const std::string& name) {
     static const char kSystemPrefix[] = "System.";
     return name.compare(0, sizeof kSystemPrefix - 1, kSystemPrefix) == 0;
@@ -58,7 +73,7 @@ int Symbol::set_symbol_val(std::int32_t n, std::int32_t value) {
         report_overflow("set_symbol_val");
         return 0;
     }
-    at(n).value.val = value;
+    if (at(n).value.val != value) change(n).val = value;
     return 1;
 }
 
@@ -70,12 +85,14 @@ std::int32_t Symbol::get_symbol_val(std::int32_t n) const {
     return at(n).value.val;
 }
 
-int Symbol::set_symbol_str(std::int32_t n, const std::string& text) {
+int Symbol::set_symbol_str(std::int32_t n, std::string_view text) {
     if (!valid(n)) {
         report_overflow("set_symbol_str");
         return 0;
     }
-    at(n).value.str = text;
+    // A text set again unchanged is no change (the request sets every
+    // System symbol at every run).
+    if (at(n).value.str != text) change(n).str.assign(text.data(), text.size());
     return 1;
 }
 
@@ -93,7 +110,7 @@ int Symbol::set_symbol_type(std::int32_t n, std::int32_t type) {
         report_overflow("set_symbol_type");
         return 0;
     }
-    at(n).value.type = type;
+    change(n).type = type;
     std::printf("set_symbol_type:%d:%d\n", n, type);
     return 1;
 }
@@ -116,7 +133,7 @@ int Symbol::set_symbol_strdim(std::int32_t n, std::int32_t index, const std::str
         report_overflow("set_symbol_strdim");
         return 0;
     }
-    std::vector<std::string>& elements = at(n).value.strdim;
+    std::vector<std::string>& elements = change(n).strdim;
     std::size_t slot = static_cast<std::size_t>(index);
     if (elements.size() <= slot) elements.resize(slot + 1);
     elements[slot] = text;
@@ -147,7 +164,11 @@ int Symbol::get_symbol_strdim_size(std::int32_t n, std::int32_t& count) const {
 }
 
 void Symbol::clear_system_symbols() {
-    for (std::int32_t n : system_list_) set_symbol_str(n, "");
+    // Most are empty already: leaving those alone keeps them out of the
+    // changes.
+    for (std::int32_t n : system_list_) {
+        if (!at(n).value.str.empty()) change(n).str.clear();
+    }
 }
 
 void Symbol::drop_constants_from(std::int32_t first) {
@@ -167,7 +188,18 @@ void Symbol::drop_constants_from(std::int32_t first) {
         }
         ++kept;
     }
+    if (kept == symbol_count()) return;
     entries_.resize(static_cast<std::size_t>(kept));
+    // Whoever keeps a text of the table takes everything from first on
+    // afresh.
+    if (first < renumbered_from_) renumbered_from_ = first;
+    ++layout_;
+    std::size_t still_valid = 0;
+    for (std::int32_t n : changed_) {
+        if (n < first) changed_[still_valid++] = n;
+    }
+    changed_.resize(still_valid);
+    for (std::int32_t n = first; n < kept; ++n) at(n).changed = false;
     // The System symbols from first on are the tail of the list, which
     // follows the order of the numbers.
     while (!system_list_.empty() && system_list_.back() >= first) system_list_.pop_back();
@@ -177,10 +209,9 @@ void Symbol::drop_constants_from(std::int32_t first) {
 }
 
 std::string Symbol::get_system_symbol_str(const std::string& name) const {
-    for (std::int32_t n : system_list_) {
-        if (at(n).name == name) return get_symbol_str(n);
-    }
-    return "";
+    if (!is_system_name(name)) return "";
+    auto found = numbers_.find(name);
+    return found == numbers_.end() ? std::string() : at(found->second).value.str;
 }
 
 }  // namespace script

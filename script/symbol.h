@@ -17,8 +17,10 @@
 #define VETREL_SCRIPT_SYMBOL_H
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace script {
@@ -69,7 +71,7 @@ class Symbol {
     std::string get_symbol_name(std::int32_t n) const;
     int set_symbol_val(std::int32_t n, std::int32_t value);
     std::int32_t get_symbol_val(std::int32_t n) const;
-    int set_symbol_str(std::int32_t n, const std::string& text);
+    int set_symbol_str(std::int32_t n, std::string_view text);
     std::string get_symbol_str(std::int32_t n) const;
     // Also traces the change on standard output.
     int set_symbol_type(std::int32_t n, std::int32_t type);
@@ -102,19 +104,40 @@ class Symbol {
     // The name of symbol n, without a copy; n must be valid.
     const std::string& name_of(std::int32_t n) const { return at(n).name; }
 
+    // What changed since forget_changes(), for a text kept of the table (the
+    // symbol listing) that is brought up to date instead of built anew.
+    // changed_records(): numbers whose type, value, text or elements may
+    // have changed, each once; numbers from renumbered_from() on are left
+    // out.  renumbered_from(): the lowest number whose symbol was removed or
+    // moved by drop_constants_from, or kNothingRenumbered.  Symbols added
+    // since are those numbered from the count the text knew of.
+    static constexpr std::int32_t kNothingRenumbered = std::numeric_limits<std::int32_t>::max();
+    // Changes whenever drop_constants_from removes a symbol: numbers found
+    // while it stays the same still name the same symbols.
+    std::uint64_t layout() const { return layout_; }
+    const std::vector<std::int32_t>& changed_records() const { return changed_; }
+    std::int32_t renumbered_from() const { return renumbered_from_; }
+    void forget_changes();
+
   private:
     struct Entry {
         std::string name;
         symbol_value value;
+        bool changed = false;  // listed in changed_
     };
 
     bool valid(std::int32_t n) const { return n >= 0 && n < symbol_count(); }
     Entry& at(std::int32_t n) { return entries_[static_cast<std::size_t>(n)]; }
+    // The record of n (valid) for a change.
+    symbol_value& change(std::int32_t n);
     const Entry& at(std::int32_t n) const { return entries_[static_cast<std::size_t>(n)]; }
 
     std::vector<Entry> entries_;                   // index: symbol number
     std::map<std::string, std::int32_t> numbers_;  // name to symbol number
     std::vector<std::int32_t> system_list_;
+    std::vector<std::int32_t> changed_;
+    std::int32_t renumbered_from_ = kNothingRenumbered;
+    std::uint64_t layout_ = 0;
 };
 
 }  // namespace script

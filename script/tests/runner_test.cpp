@@ -3,9 +3,11 @@
 // the vetrel library (engine_test.cpp).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "script/script_runner.h"
+#include "script/symbol_listing.h"
 #include "shiori/data/logcode.h"
 #include "shiori/data/s20_data.h"
 #include "testing/test_support.h"
@@ -34,7 +36,7 @@ void set_user(Symbol& symbols, const std::string& name, const std::string& text)
 
 TEST(SystemRequest, RequestBecomesSystemSymbolsInThisOrder) {
     Symbol symbols;
-    script::set_system_request(symbols,
+    script::RequestSymbols().set(symbols,
                                request_of("Event: OnTest\r\nReference0: a\r\nReference1: b\r\n"));
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"System.Request.Event", "OnTest"}, {"System.UserEvent", ""},
@@ -54,13 +56,28 @@ TEST(SystemRequest, RequestBecomesSystemSymbolsInThisOrder) {
 TEST(SystemRequest, ReferencesFrom256OnGetNoSymbols) {
     Symbol symbols;
     const shiori::s20_data request = request_of("Event: E\r\nReference65535: x\r\n");
-    script::set_system_request(symbols, request);
+    script::RequestSymbols().set(symbols, request);
     EXPECT_EQ(symbols.symbol_count(), 2 + 2 * 256);
     EXPECT_NE(symbols.find_symbol("System.Request.Reference255", script::TYPE_CHAR), -1);
     EXPECT_NE(symbols.find_symbol("System.UserReference255", script::TYPE_CHAR), -1);
     EXPECT_EQ(symbols.find_symbol("System.Request.Reference256", script::TYPE_CHAR), -1);
     EXPECT_EQ(symbols.find_symbol("System.Request.Reference65535", script::TYPE_CHAR), -1);
     EXPECT_EQ(request.get_reference(65535), "x");
+}
+
+// The numbers are kept from run to run; a constant dropped in front of the
+// symbols moves them, and the next request must still find them.
+TEST(SystemRequest, SymbolsMovedByADropAreFoundAgain) {
+    Symbol symbols;
+    script::RequestSymbols request_symbols;
+    symbols.add_string_constant("made by a run");
+    request_symbols.set(symbols, request_of("Event: E1\r\nReference0: a\r\n"));
+    symbols.drop_constants_from(0);
+    request_symbols.set(symbols, request_of("Event: E2\r\nReference0: b\r\n"));
+    EXPECT_EQ(symbols.symbol_count(), 4);
+    EXPECT_EQ(symbols.get_system_symbol_str("System.Request.Event"), "E2");
+    EXPECT_EQ(symbols.get_system_symbol_str("System.Request.Reference0"), "b");
+    EXPECT_EQ(symbols.get_system_symbol_str("System.UserEvent"), "");
 }
 
 struct OutputCase {
@@ -78,7 +95,7 @@ TEST_P(SystemEntryOutput, RewritesTheRequest) {
     Symbol symbols;
     shiori::logcode log;
     shiori::s20_data request = request_of("Event: OnTest\r\nReference0: a\r\nReference1: b\r\n");
-    script::set_system_request(symbols, request);
+    script::RequestSymbols().set(symbols, request);
     for (const auto& [name, text] : GetParam().set) set_user(symbols, name, text);
     script::system_entry_output(symbols, request, log);
     EXPECT_EQ(request.get_event(), GetParam().event);
@@ -121,9 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
                                "E",
                                {"", ""}}));
 
-TEST(SymbolView, ListsSymbolsByNameThenByNumber) {
+TEST(SymbolListing, ListsSymbolsByNameThenByNumber) {
     Symbol symbols;
     shiori::logcode log;
+    script::SymbolListing listing;
     std::int32_t b = symbols.add_symbol("b", script::TYPE_INT);
     symbols.set_symbol_val(b, -3);
     std::int32_t a = symbols.add_symbol("a", script::TYPE_CHARDIM);
@@ -131,7 +149,7 @@ TEST(SymbolView, ListsSymbolsByNameThenByNumber) {
     symbols.set_symbol_strdim(a, 0, "x");
     set_user(symbols, "System.UserEvent", "E");
     testsupport::StdoutCapture capture;
-    script::symbol_view(symbols, log);
+    listing.write(symbols, log);
     EXPECT_EQ(capture.take(),
               "symbol:\tnum:\tsymboltype:\tint_value:\tchar_string:\t\n"
               "System.UserEvent:\t2:\t2:\t0:\tE:\n"
@@ -143,6 +161,66 @@ TEST(SymbolView, ListsSymbolsByNameThenByNumber) {
               "symbol_lo : 2:System.UserEvent\n"
               "\n"
               "System : 0:2\n");
+}
+
+// The listing keeps its text between runs and takes only what changed: after
+// every step it must print what a listing made afresh prints.
+TEST(SymbolListing, KeptTextFollowsEveryChange) {
+    const std::string large(script::SymbolListing::kKeptLineLimit + 1, 'L');
+    const std::vector<std::pair<const char*, std::function<void(Symbol&)>>> steps = {
+        {"nothing yet", [](Symbol&) {}},
+        {"names out of order",
+         [](Symbol& s) {
+             s.add_symbol("m", script::TYPE_INT);
+             s.add_symbol("System.Request.Event", 0);
+             s.add_symbol("b", script::TYPE_CHARDIM);
+             s.add_symbol("", script::TYPE_CONST);
+         }},
+        {"a value", [](Symbol& s) { s.set_symbol_val(0, -7); }},
+        {"a text", [](Symbol& s) { s.set_symbol_str(1, "OnTest"); }},
+        {"an element", [](Symbol& s) { s.set_symbol_strdim(2, 2, "z"); }},
+        {"a type", [](Symbol& s) { s.set_symbol_type(0, script::TYPE_CHAR); }},
+        {"the same text again", [](Symbol& s) { s.set_symbol_str(1, "OnTest"); }},
+        {"a text too long to keep", [&](Symbol& s) { s.set_symbol_str(1, large); }},
+        {"elements too long to keep",
+         [&](Symbol& s) {
+             for (int i = 0; i < 3; ++i) s.set_symbol_strdim(2, i, large);
+         }},
+        {"a short text again", [](Symbol& s) { s.set_symbol_str(1, "OnOther"); }},
+        {"System symbols cleared", [](Symbol& s) { s.clear_system_symbols(); }},
+        {"short elements again", [](Symbol& s) { s.set_symbol_strdim(2, 1, ""); }},
+        {"constants of a run and a System symbol after them",
+         [](Symbol& s) {
+             s.add_symbol("7", script::TYPE_CONST);
+             s.add_symbol("System.UserEvent", 0);
+             s.add_symbol("a", script::TYPE_CONST);
+             s.set_symbol_str(s.find_symbol("System.UserEvent", script::TYPE_CHAR), "E");
+         }},
+        {"the run's constants dropped", [](Symbol& s) { s.drop_constants_from(4); }},
+        {"a change after the drop", [](Symbol& s) { s.set_symbol_str(4, "F"); }},
+        {"everything from 0 dropped",
+         [](Symbol& s) {
+             s.set_symbol_type(0, script::TYPE_CONST);
+             s.drop_constants_from(0);
+         }},
+    };
+    Symbol symbols;
+    shiori::logcode log;
+    script::SymbolListing kept;
+    for (const auto& [label, step] : steps) {
+        {
+            testsupport::StdoutCapture quiet;
+            step(symbols);
+        }
+        Symbol copy = symbols;
+        script::SymbolListing fresh;
+        testsupport::StdoutCapture capture;
+        fresh.write(copy, log);
+        const std::string expected = capture.take();
+        testsupport::StdoutCapture second;
+        kept.write(symbols, log);
+        EXPECT_EQ(second.take(), expected) << label;
+    }
 }
 
 }  // namespace

@@ -166,6 +166,25 @@ TEST_F(SaoriFixture, UnknownAliasGivesMinusOneAndAddsNoEntry) {
     EXPECT_EQ(probe_log(), "");
 }
 
+// A call to an alias that names no plug-in composes no request, yet traces
+// it as a call that sends it does, with every argument the count asks for
+// (here far more than one piece of the trace).
+TEST_F(SaoriFixture, UnknownAliasTracesTheRequestItWouldSend) {
+    set_up("");
+    open_log(10);
+    run("char a[]; int r; strcpy(a[0], \"x\\r\\ny\"); strcpy(a[2], \"z\");"
+        " r = saoricall(\"nobody\", 44444444444441, a);");
+    std::string request = "EXECUTE SAORI/1.0\r\nArgument0: xy\r\nArgument1: \r\nArgument2: z\r\n";
+    for (int i = 3; i < 65536; ++i) request += "Argument" + std::to_string(i) + ": \r\n";
+    request += kTail;
+    EXPECT_NE(output.find("buffer:" + request + "\n send data:\n" + request + kNotDefined),
+              std::string::npos);
+    EXPECT_NE(log_text().find(" send data:\n" + request + " -- Saori_call::call_saori --\n"),
+              std::string::npos);
+    EXPECT_EQ(int_of("r"), -1);
+    EXPECT_EQ(size_of("a"), 65536);
+}
+
 TEST_F(SaoriFixture, ElementAsThirdArgumentIsRefused) {
     install_probe("probe");
     set_up("saori : probe.dll probe loadoncall\n");

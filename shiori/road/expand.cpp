@@ -200,11 +200,11 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
     s20_data answer;
     request handler(ghost);
     ++ghost.expansion_budget.inline_nesting;
-    handler.dispatch(answer, query);
+    handler.dispatch(answer, std::move(query));
     --ghost.expansion_budget.inline_nesting;
     piece.code = answer.get_command_code();
     piece.version = answer.get_command_version();
-    piece.text = answer.get_buffer();
+    piece.text = std::move(answer.Buffer);
     log_line(ghost, 1, "=return buffer : ", piece.text, "\n");
     return piece;
 }

@@ -50,8 +50,11 @@ void answer_request(Ghost& ghost, std::string& text) {
     s20_data query;
     s20_data answer;
     request handler(ghost);
-    ghost.shiori_log.write("### request ###\n", 2);
-    ghost.shiori_log.write(text, 2);
+    // Composed only when the log takes them: every request passes here.
+    if (ghost.shiori_log.passes(2)) {
+        ghost.shiori_log.write("### request ###\n", 2);
+        ghost.shiori_log.write(text, 2);
+    }
     query.parse(text);
     // Past the parse, the request text is not needed until the answer
     // replaces it, and the answer's text depends only on the request's kind.
@@ -60,8 +63,10 @@ void answer_request(Ghost& ghost, std::string& text) {
     kind.set_command_code(query.get_command_code());
     handler.dispatch(answer, std::move(query));
     answer.encode(text, kind);
-    ghost.shiori_log.write("### answer ###\n", 2);
-    ghost.shiori_log.write(text, 2);
+    if (ghost.shiori_log.passes(2)) {
+        ghost.shiori_log.write("### answer ###\n", 2);
+        ghost.shiori_log.write(text, 2);
+    }
 }
 
 void request::dispatch(s20_data& answer, s20_data query) {

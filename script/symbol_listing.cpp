@@ -1,0 +1,212 @@
+#include "script/symbol_listing.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "kit/print.h"
+#include "script/trace.h"
+
+namespace script {
+
+namespace {
+
+const char kHeading[] = "symbol:\tnum:\tsymboltype:\tint_value:\tchar_string:\t\n";
+
+// "name:\t<n>:\t<type>:\t<value>:\t<text>|\t<element>...:\n"
+struct LineParts {
+    LineParts(const Symbol& symbols, std::int32_t n)
+        : name(symbols.name_of(n)), value(symbols.record(n)) {
+        char* p = numbers;
+        const auto number = [&](std::int32_t v) {
+            *p++ = ':';
+            *p++ = '\t';
+            p = std::to_chars(p, numbers + sizeof numbers, v).ptr;
+        };
+        number(n);
+        number(value.type);
+        number(value.val);
+        *p++ = ':';
+        *p++ = '\t';
+        numbers_size = static_cast<std::size_t>(p - numbers);
+    }
+
+    std::size_t size() const {
+        std::size_t total = name.size() + numbers_size + value.str.size() + 2;
+        for (const std::string& element : value.strdim) total += 2 + element.size();
+        return total;
+    }
+
+    template <typename Out>
+    void write(Out& out) const {
+        out.append(name);
+        out.append(std::string_view(numbers, numbers_size));
+        out.append(value.str);
+        for (const std::string& element : value.strdim) {
+            out.append("|\t");
+            out.append(element);
+        }
+        out.append(":\n");
+    }
+
+    const std::string& name;
+    const Symbol::symbol_value& value;
+    char numbers[3 * 14];
+    std::size_t numbers_size;
+};
+
+void append_number(std::string& out, std::int64_t value) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+}  // namespace
+
+void SymbolListing::write(Symbol& symbols, shiori::logcode& log) {
+    const bool logged = log.passes(2);
+    if (logged) log.write(" -- symbol_view --\n", 2);
+    update(symbols);
+    symbols.forget_changes();
+    // One write where it can: stdout may be unbuffered, or a file whose
+    // every buffer flushed is a system call.
+    if (not_kept_.empty()) {
+        kit::print(text_);
+    } else {
+        PieceWriter out(scratch_);
+        std::size_t done = 0;
+        for (std::size_t rank : not_kept_) {
+            out.append(std::string_view(text_).substr(done, offsets_[rank] - done));
+            LineParts(symbols, order_[rank]).write(out);
+            done = offsets_[rank];
+        }
+        out.append(std::string_view(text_).substr(done));
+    }
+    if (logged) log.write(by_name(symbols), 2);
+}
+
+std::string SymbolListing::by_name(const Symbol& symbols) const {
+    std::string whole;
+    std::size_t done = 0;
+    for (std::size_t rank : not_kept_) {
+        whole.append(text_, done, offsets_[rank] - done);
+        LineParts(symbols, order_[rank]).write(whole);
+        done = offsets_[rank];
+    }
+    whole.append(text_, done, offsets_[order_.size()] - done);
+    return whole;
+}
+
+void SymbolListing::update(const Symbol& symbols) {
+    if (text_.empty()) {
+        offsets_.assign(1, std::strlen(kHeading));
+        numbers_ = "\n";
+        number_offsets_.assign(1, numbers_.size());
+        system_ = "\n";
+        system_offsets_.assign(1, system_.size());
+        text_ = kHeading + numbers_ + system_;
+    }
+    const std::int32_t known_before = std::min(known_, symbols.renumbered_from());
+    const bool reordered = known_before < known_ || known_ < symbols.symbol_count();
+    if (known_before < known_) forget_from(symbols, known_before);
+    for (std::int32_t n = known_; n < symbols.symbol_count(); ++n) add(symbols, n);
+    // Lines move when symbols come or go: then the text is laid out whole.
+    std::size_t lowest = order_.size();
+    if (reordered) {
+        rank_.resize(order_.size());
+        for (std::size_t r = 0; r < order_.size(); ++r)
+            rank_[static_cast<std::size_t>(order_[r])] = static_cast<std::int32_t>(r);
+        lowest = 0;
+    }
+    for (std::int32_t n : symbols.changed_records()) {
+        if (n >= known_before) continue;  // taken whole by add
+        if (refresh_line(symbols, n))
+            lowest = std::min(lowest, static_cast<std::size_t>(rank_[static_cast<std::size_t>(n)]));
+    }
+    // The System list only grows at its end, as the numbers do.
+    const std::vector<std::int32_t>& system = symbols.system_list();
+    for (std::size_t i = system_offsets_.size() - 1; i < system.size(); ++i) {
+        system_ += "System : ";
+        append_number(system_, static_cast<std::int64_t>(i));
+        system_ += ':';
+        append_number(system_, system[i]);
+        system_ += '\n';
+        system_offsets_.push_back(system_.size());
+    }
+    if (reordered || lowest < order_.size()) relay_text(lowest);
+}
+
+void SymbolListing::forget_from(const Symbol& symbols, std::int32_t from) {
+    order_.erase(
+        std::remove_if(order_.begin(), order_.end(), [from](std::int32_t n) { return n >= from; }),
+        order_.end());
+    const std::size_t first = static_cast<std::size_t>(from);
+    lines_.resize(first);
+    kept_.resize(first);
+    numbers_.resize(number_offsets_[first]);
+    number_offsets_.resize(first + 1);
+    // The System symbols from `from` on are the tail of the list.
+    const std::vector<std::int32_t>& system = symbols.system_list();
+    const std::size_t system_kept = static_cast<std::size_t>(
+        std::lower_bound(system.begin(), system.end(), from) - system.begin());
+    if (system_kept + 1 < system_offsets_.size()) {
+        system_.resize(system_offsets_[system_kept]);
+        system_offsets_.resize(system_kept + 1);
+    }
+    known_ = from;
+}
+
+void SymbolListing::add(const Symbol& symbols, std::int32_t n) {
+    const std::string& name = symbols.name_of(n);
+    const auto place = std::lower_bound(
+        order_.begin(), order_.end(), name,
+        [&](std::int32_t other, const std::string& key) { return symbols.name_of(other) < key; });
+    order_.insert(place, n);
+    lines_.emplace_back();
+    kept_.push_back(0);
+    refresh_line(symbols, n);
+    numbers_ += "symbol_lo : ";
+    append_number(numbers_, n);
+    numbers_ += ':';
+    numbers_ += name;
+    numbers_ += '\n';
+    number_offsets_.push_back(numbers_.size());
+    known_ = n + 1;
+}
+
+bool SymbolListing::refresh_line(const Symbol& symbols, std::int32_t n) {
+    const std::size_t at = static_cast<std::size_t>(n);
+    const LineParts parts(symbols, n);
+    if (parts.size() > kKeptLineLimit) {
+        const bool was_kept = kept_[at] != 0;
+        kept_[at] = 0;
+        std::string().swap(lines_[at]);
+        return was_kept;
+    }
+    scratch_.clear();
+    parts.write(scratch_);
+    if (kept_[at] != 0 && scratch_ == lines_[at]) return false;
+    kept_[at] = 1;
+    lines_[at].swap(scratch_);
+    return true;
+}
+
+void SymbolListing::relay_text(std::size_t rank) {
+    offsets_.resize(order_.size() + 1);
+    text_.resize(offsets_[rank]);
+    not_kept_.erase(std::lower_bound(not_kept_.begin(), not_kept_.end(), rank), not_kept_.end());
+    for (std::size_t r = rank; r < order_.size(); ++r) {
+        offsets_[r] = text_.size();
+        const std::size_t n = static_cast<std::size_t>(order_[r]);
+        if (kept_[n] != 0) {
+            text_ += lines_[n];
+        } else {
+            not_kept_.push_back(r);
+        }
+    }
+    offsets_[order_.size()] = text_.size();
+    text_ += numbers_;
+    text_ += system_;
+}
+
+}  // namespace script
