@@ -21,6 +21,10 @@ constexpr unsigned kClassCount = TOKEN_KEY + 1;
 
 struct RoleTable {
     ByteRole role[kClassCount][256];
+    // How far a byte moves a plain run on: 1 for a plain byte, 2 for a lead
+    // byte, 0 for a byte that ends the run.  The run's loop then needs one
+    // test a byte.
+    unsigned char advance[kClassCount][256];
 };
 
 constexpr bool lead_byte(unsigned c) { return is_sjis_lead(static_cast<unsigned char>(c)) != 0; }
@@ -69,6 +73,7 @@ constexpr RoleTable make_role_table() {
                 role = ROLE_BRACKET;
             }
             table.role[token_class][c] = role;
+            table.advance[token_class][c] = role == ROLE_PLAIN ? 1 : role == ROLE_LEAD ? 2 : 0;
         }
     }
     return table;
@@ -176,18 +181,22 @@ void read_bracketed(std::string& out, const char*& p, const char* end) {
 }
 
 // Moves p over the bytes that simply continue a token (roles plain and lead).
-const char* skip_plain(const char* p, const char* end, const ByteRole* role) {
-    while (p != end) {
-        const ByteRole r = role[at(p)];
-        if (r == ROLE_PLAIN) {
-            ++p;
-        } else if (r == ROLE_LEAD) {
-            p += end - p >= 2 ? 2 : 1;
-        } else {
-            break;
-        }
+inline const char* skip_plain(const char* p, const char* end, const unsigned char* advance) {
+    const std::size_t n = static_cast<std::size_t>(end - p);
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned step = advance[at(p + i)];
+        if (step == 0) break;
+        i += step;
     }
-    return p;
+    // A lead byte at the very end takes only itself.
+    return p + (i < n ? i : n);
+}
+
+// The end of [begin, end) without its trailing LF, blank and tab bytes.
+inline const char* trimmed_end(const char* begin, const char* end) {
+    while (end != begin && (end[-1] == '\n' || is_blank_or_tab(at(end - 1)))) --end;
+    return end;
 }
 
 // Tokens at least this long are first searched, a byte value at a time,
@@ -211,22 +220,28 @@ bool holds_any_of(const char* p, const char* end, std::string_view bytes) {
 
 std::size_t read_token_at(std::string& out, const char* const begin, const char* const end,
                           int token_class) {
-    const unsigned index = static_cast<unsigned>(token_class);
-    const ByteRole* role = kRoles.role[index < kClassCount ? index : unsigned{TOKEN_VALUE}];
+    unsigned index = static_cast<unsigned>(token_class);
+    if (index >= kClassCount) index = TOKEN_VALUE;
+    const ByteRole* role = kRoles.role[index];
+    const unsigned char* advance = kRoles.advance[index];
     const char* p = begin;
     while (p != end && is_blank_or_tab(at(p))) ++p;
+    // A quote is looked for first: a long line that holds one is not
+    // searched to its end three times for nothing.
     if (line_class(index) && end - p >= kLongToken &&
-        !holds_any_of(p, end, std::string_view("\0\n\r\"", 4))) {
-        out.assign(p, end);
-        trim_token_end(out);
+        !holds_any_of(p, end, std::string_view("\"\0\n\r", 4))) {
+        out.assign(p, trimmed_end(p, end));
         return static_cast<std::size_t>(end - begin);
     }
-    out.clear();
+    const char* run = p;
+    p = skip_plain(p, end, advance);
+    if (p == end || role[at(p)] == ROLE_STOP) {
+        // Most tokens are one plain run: one copy, trimmed before it is made.
+        out.assign(run, trimmed_end(run, p));
+        return static_cast<std::size_t>(p - begin);
+    }
+    out.assign(run, p);
     while (p != end) {
-        const char* run = p;
-        p = skip_plain(p, end, role);
-        append_run(out, run, p);
-        if (p == end) break;
         const ByteRole r = role[at(p)];
         if (r == ROLE_QUOTE) {
             read_quoted(out, ++p, end);
@@ -236,6 +251,9 @@ std::size_t read_token_at(std::string& out, const char* const begin, const char*
         } else {
             break;
         }
+        run = p;
+        p = skip_plain(p, end, advance);
+        append_run(out, run, p);
     }
     trim_token_end(out);
     return static_cast<std::size_t>(p - begin);
