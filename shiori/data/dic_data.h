@@ -16,7 +16,7 @@
 #define VETREL_SHIORI_DATA_DIC_DATA_H
 
 #include <deque>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +35,11 @@ namespace shiori {
 class WordList {
   public:
     void add(std::string_view word, const EventCondition* condition) {
-        words.push_back(Word{bytes.size(), condition});
+        // Filled in place: a record built aside and then copied in makes the
+        // compiler store it in halves and load it whole, which stalls.
+        Word& added = words.emplace_back();
+        added.begin = bytes.size();
+        added.condition = condition;
         bytes.append(word);
     }
     std::size_t size() const { return words.size(); }
@@ -49,8 +53,8 @@ class WordList {
 
   private:
     struct Word {
-        std::size_t begin;
-        const EventCondition* condition;
+        std::size_t begin = 0;
+        const EventCondition* condition = nullptr;
     };
     std::string bytes;
     std::vector<Word> words;
@@ -90,7 +94,8 @@ class dic_data {
     // where the words point.
     const EventCondition* keep_condition(std::string_view condition);
 
-    std::map<std::string, WordList> entries;
+    // Found by hash: a dictionary file looks up an entry for every line.
+    std::unordered_map<std::string, WordList> entries;
     std::deque<EventCondition> conditions;
 };
 
