@@ -1,5 +1,7 @@
 #include "kit/request_headers.h"
 
+#include <cstring>
+
 #include "kit/tokenizer.h"
 
 namespace kit {
@@ -7,6 +9,30 @@ namespace kit {
 // 未知のヘッダである。
 const char unknown_header_message[] =
     "\x96\xa2\x92\x6d\x82\xcc\x83\x77\x83\x62\x83\x5f\x82\xc5\x82\xa0\x82\xe9\x81\x42\n";
+
+namespace {
+
+bool has_byte(std::string_view text, char c) {
+    return std::memchr(text.data(), c, text.size()) != nullptr;
+}
+
+bool plain_line(std::string_view text) { return !has_byte(text, '"') && !has_byte(text, '\0'); }
+
+}  // namespace
+
+RequestLines::RequestLines(std::string_view text) : text_(text), all_plain_(plain_line(text)) {}
+
+std::string_view RequestLines::next() {
+    const std::size_t end = find_line_end(text_);
+    std::string_view line = text_.substr(0, end);
+    text_.remove_prefix(end < text_.size() ? end + 1 : end);
+    if (all_plain_ || plain_line(line)) {
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        return line;
+    }
+    read_token(token_, line, TOKEN_LINE);
+    return token_;
+}
 
 bool read_header(std::string_view line, std::string& name, std::string& value) {
     const std::size_t after_name = read_token(name, line, TOKEN_NAME);

@@ -20,6 +20,25 @@ namespace kit {
 // "未知のヘッダである。\n" (an unknown header), printed to standard output.
 extern const char unknown_header_message[];
 
+// The lines of a request text one after another, each as get_line_token
+// reads it.  A line without a quote or a NUL is its own line token, but for
+// blanks and tabs at its ends that a header's name and value drop anyway: it
+// is given as it stands, without a copy or a second reading.  Most requests
+// hold neither byte anywhere.
+class RequestLines {
+  public:
+    // The text must outlive the reader.
+    explicit RequestLines(std::string_view text);
+    bool empty() const { return text_.empty(); }
+    // The next line, valid until the next call.
+    std::string_view next();
+
+  private:
+    std::string_view text_;
+    std::string token_;
+    bool all_plain_;
+};
+
 // Cuts a header line (one line token of the request, no line end in it) into
 // its name, a TOKEN_NAME token, and, when ':' follows the name directly, its
 // value, the TOKEN_LINE token after the ':'.  True when the ':' is there;
