@@ -182,15 +182,17 @@ void read_bracketed(std::string& out, const char*& p, const char* end) {
 
 // Moves p over the bytes that simply continue a token (roles plain and lead).
 inline const char* skip_plain(const char* p, const char* end, const unsigned char* advance) {
-    const std::size_t n = static_cast<std::size_t>(end - p);
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned step = advance[at(p + i)];
-        if (step == 0) break;
-        i += step;
+    while (p != end) {
+        const unsigned step = advance[at(p)];
+        if (step == 1) {
+            ++p;
+        } else if (step == 2) {
+            p += end - p >= 2 ? 2 : 1;
+        } else {
+            break;
+        }
     }
-    // A lead byte at the very end takes only itself.
-    return p + (i < n ? i : n);
+    return p;
 }
 
 // The end of [begin, end) without its trailing LF, blank and tab bytes.
@@ -237,10 +239,12 @@ std::size_t read_token_at(std::string& out, const char* const begin, const char*
     p = skip_plain(p, end, advance);
     if (p == end || role[at(p)] == ROLE_STOP) {
         // Most tokens are one plain run: one copy, trimmed before it is made.
-        out.assign(run, trimmed_end(run, p));
+        out.clear();
+        append_run(out, run, trimmed_end(run, p));
         return static_cast<std::size_t>(p - begin);
     }
-    out.assign(run, p);
+    out.clear();
+    append_run(out, run, p);
     while (p != end) {
         const ByteRole r = role[at(p)];
         if (r == ROLE_QUOTE) {
