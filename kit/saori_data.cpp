@@ -54,20 +54,21 @@ int Saori_data::parse_header(std::string_view line) {
     std::string name;
     std::string value;
     if (read_header(line, name, value)) {
-        if (name == "SecurityLevel") {
+        const std::string_view known = name;
+        if (known == "SecurityLevel") {
             SecurityLevel = std::move(value);
             return 1;
         }
-        if (name == "Charset") {
+        if (known == "Charset") {
             Charset = std::move(value);
             return 1;
         }
-        if (name == "Sender") {
+        if (known == "Sender") {
             Sender = std::move(value);
             return 1;
         }
-        if (name.compare(0, 8, "Argument") == 0) {
-            set_argument(std::move(value), to_long(std::string_view(name).substr(8)));
+        if (known.substr(0, 8) == "Argument") {
+            set_argument(std::move(value), to_long(known.substr(8)));
             return 1;
         }
     }
