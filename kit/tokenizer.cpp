@@ -102,32 +102,67 @@ inline void trim_token_end(std::string& text) {
     if (n != text.size()) text.resize(n);
 }
 
-// Appends the bytes [run, p): most runs are a few bytes, which a byte loop
-// copies faster than a call into the string's append.
-inline void append_run(std::string& out, const char* run, const char* p) {
-    if (p - run > 8) {
-        out.append(run, static_cast<std::size_t>(p - run));
-        return;
+// Gathers a token's bytes in a buffer of its own and hands them to the
+// string a block at a time: each byte pushed onto a std::string stores its
+// length and reads it back, and a loop over a long token waits on that at
+// every byte.  flush() before the string is read.
+class Sink {
+  public:
+    explicit Sink(std::string& out) : out_(out) {}
+    Sink(const Sink&) = delete;
+    Sink& operator=(const Sink&) = delete;
+
+    void push(char c) {
+        if (used_ == kSize) flush();
+        buffer_[used_++] = c;
     }
-    for (; run != p; ++run) out.push_back(*run);
-}
+    // Appends the bytes [run, p).
+    void append(const char* run, const char* p) {
+        const std::size_t n = static_cast<std::size_t>(p - run);
+        if (n > kSize - used_) {
+            flush();
+            if (n > kSize / 2) {
+                out_.append(run, n);
+                return;
+            }
+        }
+        // Most runs are a few bytes, which a loop copies faster than a call.
+        char* to = buffer_ + used_;
+        if (n > 16) {
+            std::memcpy(to, run, n);
+        } else {
+            for (const char* from = run; from != p; ++from) *to++ = *from;
+        }
+        used_ += n;
+    }
+    void flush() {
+        out_.append(buffer_, used_);
+        used_ = 0;
+    }
+
+  private:
+    static constexpr std::size_t kSize = 256;
+    std::string& out_;
+    std::size_t used_ = 0;
+    char buffer_[kSize];
+};
 
 // The readers below work on the bytes [p, end) and move p past what they take.
 
-void read_escape(std::string& out, const char*& p, const char* end) {
+void read_escape(Sink& out, const char*& p, const char* end) {
     if (p == end) return;
     const std::size_t length = char_length(p, end);
     if (length == 2 || *p != '\\') {
-        out.append(p, length);
+        out.append(p, p + length);
         p += length;
         return;
     }
     ++p;
     if (p != end && (*p == 'n' || *p == 'r')) {
-        out.push_back(*p == 'n' ? '\n' : '\r');
+        out.push(*p == 'n' ? '\n' : '\r');
         ++p;
     } else {
-        out.push_back('\\');
+        out.push('\\');
     }
 }
 
@@ -146,18 +181,18 @@ const char* skip_to_either(const char* p, const char* end, char a, char b) {
     return p;
 }
 
-void read_quoted(std::string& out, const char*& p, const char* end) {
+void read_quoted(Sink& out, const char*& p, const char* end) {
     for (;;) {
         const char* run = p;
         p = skip_to_either(p, end, '"', '\\');
-        append_run(out, run, p);
+        out.append(run, p);
         if (p == end) return;
         if (*p++ == '"') return;
         read_escape(out, p, end);
     }
 }
 
-void read_bracketed(std::string& out, const char*& p, const char* end) {
+void read_bracketed(Sink& out, const char*& p, const char* end) {
     for (;;) {
         const char* run = p;
         while (p != end) {
@@ -169,11 +204,11 @@ void read_bracketed(std::string& out, const char*& p, const char* end) {
                 ++p;
             }
         }
-        append_run(out, run, p);
+        out.append(run, p);
         if (p == end) return;
         const char c = *p++;
         if (c == ']') {
-            out.push_back(']');
+            out.push(']');
             return;
         }
         if (c == '\\') read_escape(out, p, end);
@@ -237,28 +272,35 @@ std::size_t read_token_at(std::string& out, const char* const begin, const char*
     }
     const char* run = p;
     p = skip_plain(p, end, advance);
+    out.clear();
     if (p == end || role[at(p)] == ROLE_STOP) {
-        // Most tokens are one plain run: one copy, trimmed before it is made.
-        out.clear();
-        append_run(out, run, trimmed_end(run, p));
+        // Most tokens are one plain run of a few bytes, trimmed before it is
+        // copied; a byte loop copies so few faster than a call.
+        const char* const token_end = trimmed_end(run, p);
+        if (token_end - run > 8) {
+            out.append(run, token_end);
+        } else {
+            for (; run != token_end; ++run) out.push_back(*run);
+        }
         return static_cast<std::size_t>(p - begin);
     }
-    out.clear();
-    append_run(out, run, p);
+    Sink sink(out);
+    sink.append(run, p);
     while (p != end) {
         const ByteRole r = role[at(p)];
         if (r == ROLE_QUOTE) {
-            read_quoted(out, ++p, end);
+            read_quoted(sink, ++p, end);
         } else if (r == ROLE_BRACKET) {
-            out.push_back('[');
-            read_bracketed(out, p, end);
+            sink.push('[');
+            read_bracketed(sink, p, end);
         } else {
             break;
         }
         run = p;
         p = skip_plain(p, end, advance);
-        append_run(out, run, p);
+        sink.append(run, p);
     }
+    sink.flush();
     trim_token_end(out);
     return static_cast<std::size_t>(p - begin);
 }
@@ -334,7 +376,9 @@ int get_line_token(std::string& out, TextSource& source) {
 int get_quoted(std::string& out, TextSource& source) {
     const std::string_view rest = source.view();
     const char* p = rest.data();
-    read_quoted(out, p, rest.data() + rest.size());
+    Sink sink(out);
+    read_quoted(sink, p, rest.data() + rest.size());
+    sink.flush();
     source.skip(static_cast<std::size_t>(p - rest.data()));
     return 1;
 }
@@ -342,7 +386,9 @@ int get_quoted(std::string& out, TextSource& source) {
 int get_bracketed(std::string& out, TextSource& source) {
     const std::string_view rest = source.view();
     const char* p = rest.data();
-    read_bracketed(out, p, rest.data() + rest.size());
+    Sink sink(out);
+    read_bracketed(sink, p, rest.data() + rest.size());
+    sink.flush();
     source.skip(static_cast<std::size_t>(p - rest.data()));
     return 1;
 }
@@ -350,7 +396,9 @@ int get_bracketed(std::string& out, TextSource& source) {
 int get_escape(std::string& out, TextSource& source) {
     const std::string_view rest = source.view();
     const char* p = rest.data();
-    read_escape(out, p, rest.data() + rest.size());
+    Sink sink(out);
+    read_escape(sink, p, rest.data() + rest.size());
+    sink.flush();
     source.skip(static_cast<std::size_t>(p - rest.data()));
     return 1;
 }
