@@ -34,11 +34,15 @@ std::string_view RequestLines::next() {
     return token_;
 }
 
-bool read_header(std::string_view line, std::string& name, std::string& value) {
+bool read_header_name(std::string_view line, std::string& name, std::string_view& value_text) {
     const std::size_t after_name = read_token(name, line, TOKEN_NAME);
     if (after_name >= line.size() || line[after_name] != ':') return false;
-    read_token(value, line.substr(after_name + 1), TOKEN_LINE);
+    value_text = line.substr(after_name + 1);
     return true;
+}
+
+void read_header_value(std::string& out, std::string_view value_text) {
+    read_token(out, value_text, TOKEN_LINE);
 }
 
 void append_header_value(std::string& out, std::string_view value) {
@@ -50,11 +54,15 @@ void append_header_value(std::string& out, std::string_view value) {
     out.append(value);
 }
 
-void set_numbered(std::vector<std::string>& list, std::string text, std::int32_t n) {
-    if (n < 0 || n > max_list_number) return;
+std::string* numbered_slot(std::vector<std::string>& list, std::int32_t n) {
+    if (n < 0 || n > max_list_number) return nullptr;
     const std::size_t index = static_cast<std::size_t>(n);
     if (list.size() <= index) list.resize(index + 1);
-    list[index] = std::move(text);
+    return &list[index];
+}
+
+void set_numbered(std::vector<std::string>& list, std::string text, std::int32_t n) {
+    if (std::string* slot = numbered_slot(list, n)) *slot = std::move(text);
 }
 
 std::string get_numbered(const std::vector<std::string>& list, unsigned n) {

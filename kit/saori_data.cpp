@@ -52,23 +52,23 @@ int Saori_data::parse_request_line(std::string_view line) {
 
 int Saori_data::parse_header(std::string_view line) {
     std::string name;
-    std::string value;
-    if (read_header(line, name, value)) {
+    std::string_view value_text;
+    if (read_header_name(line, name, value_text)) {
         const std::string_view known = name;
+        std::string* field = nullptr;
         if (known == "SecurityLevel") {
-            SecurityLevel = std::move(value);
-            return 1;
+            field = &SecurityLevel;
+        } else if (known == "Charset") {
+            field = &Charset;
+        } else if (known == "Sender") {
+            field = &Sender;
+        } else if (known.substr(0, 8) == "Argument") {
+            // A refused number reads nothing and still counts as known.
+            field = numbered_slot(Argument, to_long(known.substr(8)));
+            if (field == nullptr) return 1;
         }
-        if (known == "Charset") {
-            Charset = std::move(value);
-            return 1;
-        }
-        if (known == "Sender") {
-            Sender = std::move(value);
-            return 1;
-        }
-        if (known.substr(0, 8) == "Argument") {
-            set_argument(std::move(value), to_long(known.substr(8)));
+        if (field != nullptr) {
+            read_header_value(*field, value_text);
             return 1;
         }
     }

@@ -177,20 +177,22 @@ int s20_data::parse_request_line(std::string_view line) {
 
 int s20_data::parse_header(std::string_view line) {
     std::string name;
-    std::string value;
-    const bool colon = kit::read_header(line, name, value);
+    std::string_view value_text;
+    const bool colon = kit::read_header_name(line, name, value_text);
     for (const HeaderField& header : kHeaders) {
         if (name != header.name) continue;
         if (!colon) {
             std::fputs("error!\n", stdout);
         } else if (header.field != nullptr) {
-            (this->*header.field).swap(value);
+            kit::read_header_value(this->*header.field, value_text);
         }
         return 1;
     }
     if (colon && name.compare(0, kReferencePrefix.size(), kReferencePrefix) == 0) {
-        set_reference(std::move(value),
-                      kit::to_long(std::string_view(name).substr(kReferencePrefix.size())));
+        const std::int32_t n =
+            kit::to_long(std::string_view(name).substr(kReferencePrefix.size()));
+        if (std::string* reference = kit::numbered_slot(Reference, n))
+            kit::read_header_value(*reference, value_text);
         return 1;
     }
     std::fputs(kit::unknown_header_message, stdout);
