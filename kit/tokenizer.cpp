@@ -255,14 +255,28 @@ bool holds_any_of(const char* p, const char* end, std::string_view bytes) {
     return false;
 }
 
+// The class's tables; a number past the classes reads as TOKEN_VALUE.
+unsigned table_index(int token_class) {
+    const unsigned index = static_cast<unsigned>(token_class);
+    return index < kClassCount ? index : unsigned{TOKEN_VALUE};
+}
+
+const char* skip_blanks(const char* p, const char* end) {
+    while (p != end && is_blank_or_tab(at(p))) ++p;
+    return p;
+}
+
+// True when a plain run that stopped at p is the whole token.
+inline bool ends_token(const char* p, const char* end, const ByteRole* role) {
+    return p == end || role[at(p)] == ROLE_STOP;
+}
+
 std::size_t read_token_at(std::string& out, const char* const begin, const char* const end,
                           int token_class) {
-    unsigned index = static_cast<unsigned>(token_class);
-    if (index >= kClassCount) index = TOKEN_VALUE;
+    const unsigned index = table_index(token_class);
     const ByteRole* role = kRoles.role[index];
     const unsigned char* advance = kRoles.advance[index];
-    const char* p = begin;
-    while (p != end && is_blank_or_tab(at(p))) ++p;
+    const char* p = skip_blanks(begin, end);
     // A quote is looked for first: a long line that holds one is not
     // searched to its end three times for nothing.
     if (line_class(index) && end - p >= kLongToken &&
@@ -273,12 +287,12 @@ std::size_t read_token_at(std::string& out, const char* const begin, const char*
     const char* run = p;
     p = skip_plain(p, end, advance);
     out.clear();
-    if (p == end || role[at(p)] == ROLE_STOP) {
+    if (ends_token(p, end, role)) {
         // Most tokens are one plain run of a few bytes, trimmed before it is
         // copied; a byte loop copies so few faster than a call.
         const char* const token_end = trimmed_end(run, p);
         if (token_end - run > 8) {
-            out.append(run, token_end);
+            out.append(run, static_cast<std::size_t>(token_end - run));
         } else {
             for (; run != token_end; ++run) out.push_back(*run);
         }
@@ -354,6 +368,22 @@ std::size_t find_line_end(std::string_view text) {
 
 std::size_t read_token(std::string& out, std::string_view text, int token_class) {
     return read_token_at(out, text.data(), text.data() + text.size(), token_class);
+}
+
+std::size_t read_token_view(std::string_view& token, std::string& scratch, std::string_view text,
+                            int token_class) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const unsigned index = table_index(token_class);
+    const char* const run = skip_blanks(begin, end);
+    const char* const p = skip_plain(run, end, kRoles.advance[index]);
+    if (ends_token(p, end, kRoles.role[index])) {
+        token = std::string_view(run, static_cast<std::size_t>(trimmed_end(run, p) - run));
+        return static_cast<std::size_t>(p - begin);
+    }
+    const std::size_t taken = read_token_at(scratch, begin, end, token_class);
+    token = scratch;
+    return taken;
 }
 
 int get_token(std::string& out, TextSource& source, int token_class) {

@@ -331,8 +331,9 @@ std::string random_text(std::mt19937& random, std::size_t max_length = 40) {
     return text;
 }
 
-// The first token of the text, and then every line of it, read by the
-// tokenizer and by the reference: the same results, tokens and rests.
+// The first token of the text (copied and as a view), and then every line of
+// it, read by the tokenizer and by the reference: the same results, tokens
+// and rests.
 void expect_as_reference(const std::string& text, int token_class) {
     std::string expected;
     std::string out;
@@ -345,6 +346,12 @@ void expect_as_reference(const std::string& text, int token_class) {
                              << testing::PrintToString(text);
     ASSERT_EQ(source.rest(), ref.text.substr(ref.pos))
         << "class " << token_class << " text " << testing::PrintToString(text);
+    std::string_view view;
+    std::string scratch = "stale";
+    ASSERT_EQ(kit::read_token_view(view, scratch, text, token_class), ref.pos)
+        << "class " << token_class << " text " << testing::PrintToString(text);
+    ASSERT_EQ(view, expected) << "class " << token_class << " text "
+                              << testing::PrintToString(text);
 
     reference::Source ref_lines{text};
     TextSource lines(text);

@@ -62,9 +62,10 @@ class PairReader {
             if (!token.empty()) names.push_back(token);
             colon = take_separator(line);
         } while (!colon && !line.empty());
+        std::string_view value;
         while (!line.empty()) {
-            line.remove_prefix(kit::read_token(token, line, kit::TOKEN_VALUE));
-            if (!token.empty()) store(names, token);
+            line.remove_prefix(kit::read_token_view(value, token, line, kit::TOKEN_VALUE));
+            if (!value.empty()) store(names, value);
             take_separator(line);
         }
     }
@@ -80,7 +81,7 @@ class DictLineReader {
     void read(dic_data& dictionary, std::string_view line) {
         // The names of a line find their entries once, for all its words.
         targets.clear();
-        pairs.read(line, [&](const std::vector<std::string>& names, const std::string& word) {
+        pairs.read(line, [&](const std::vector<std::string>& names, std::string_view word) {
             if (targets.empty()) {
                 for (const std::string& name : names)
                     targets.push_back(dictionary.target_of(name, ""));
@@ -138,8 +139,8 @@ int dic_file::read_ini(ini_data& config, logcode& log, const std::string& base) 
 }
 
 void dic_file::parse_ini_line(ini_data& config, std::string line) {
-    PairReader().read(line, [&](const std::vector<std::string>& names, const std::string& value) {
-        for (const std::string& name : names) config.set(name, value);
+    PairReader().read(line, [&](const std::vector<std::string>& names, std::string_view value) {
+        for (const std::string& name : names) config.set(name, std::string(value));
     });
 }
 
