@@ -342,8 +342,7 @@ void expect_as_reference(const std::string& text, int token_class) {
     const int expected_result = reference::token(expected, ref, token_class);
     ASSERT_EQ(kit::get_token(out, source, token_class), expected_result)
         << "class " << token_class << " text " << testing::PrintToString(text);
-    ASSERT_EQ(out, expected) << "class " << token_class << " text "
-                             << testing::PrintToString(text);
+    ASSERT_EQ(out, expected) << "class " << token_class << " text " << testing::PrintToString(text);
     ASSERT_EQ(source.rest(), ref.text.substr(ref.pos))
         << "class " << token_class << " text " << testing::PrintToString(text);
     std::string_view view;
