@@ -25,6 +25,10 @@ struct RoleTable {
     // byte, 0 for a byte that ends the run.  The run's loop then needs one
     // test a byte.
     unsigned char advance[kClassCount][256];
+    // The same inside a quoted part (ended by '"' and '\\') and a bracketed
+    // part (ended by '\\', '[' and ']').
+    unsigned char quoted_advance[256];
+    unsigned char bracketed_advance[256];
 };
 
 constexpr bool lead_byte(unsigned c) { return is_sjis_lead(static_cast<unsigned char>(c)) != 0; }
@@ -75,6 +79,11 @@ constexpr RoleTable make_role_table() {
             table.role[token_class][c] = role;
             table.advance[token_class][c] = role == ROLE_PLAIN ? 1 : role == ROLE_LEAD ? 2 : 0;
         }
+    }
+    for (unsigned c = 0; c < 256; ++c) {
+        const unsigned char step = lead_byte(c) ? 2 : 1;
+        table.quoted_advance[c] = c == '"' || c == '\\' ? 0 : step;
+        table.bracketed_advance[c] = c == '\\' || c == '[' || c == ']' ? 0 : step;
     }
     return table;
 }
@@ -147,6 +156,22 @@ class Sink {
     char buffer_[kSize];
 };
 
+// Moves p over the bytes whose advance is not 0: the bytes that simply
+// continue a token or a part of it, and whole double-byte characters.
+inline const char* skip_plain(const char* p, const char* end, const unsigned char* advance) {
+    while (p != end) {
+        const unsigned step = advance[at(p)];
+        if (step == 1) {
+            ++p;
+        } else if (step == 2) {
+            p += end - p >= 2 ? 2 : 1;
+        } else {
+            break;
+        }
+    }
+    return p;
+}
+
 // The readers below work on the bytes [p, end) and move p past what they take.
 
 void read_escape(Sink& out, const char*& p, const char* end) {
@@ -166,25 +191,10 @@ void read_escape(Sink& out, const char*& p, const char* end) {
     }
 }
 
-// Moves p over single bytes that are not a or b and over whole double-byte
-// characters; stops at a, b or end.
-const char* skip_to_either(const char* p, const char* end, char a, char b) {
-    while (p != end) {
-        if (lead_byte(at(p))) {
-            p += char_length(p, end);
-        } else if (*p == a || *p == b) {
-            break;
-        } else {
-            ++p;
-        }
-    }
-    return p;
-}
-
 void read_quoted(Sink& out, const char*& p, const char* end) {
     for (;;) {
         const char* run = p;
-        p = skip_to_either(p, end, '"', '\\');
+        p = skip_plain(p, end, kRoles.quoted_advance);
         out.append(run, p);
         if (p == end) return;
         if (*p++ == '"') return;
@@ -195,15 +205,7 @@ void read_quoted(Sink& out, const char*& p, const char* end) {
 void read_bracketed(Sink& out, const char*& p, const char* end) {
     for (;;) {
         const char* run = p;
-        while (p != end) {
-            if (lead_byte(at(p))) {
-                p += char_length(p, end);
-            } else if (*p == '\\' || *p == '[' || *p == ']') {
-                break;
-            } else {
-                ++p;
-            }
-        }
+        p = skip_plain(p, end, kRoles.bracketed_advance);
         out.append(run, p);
         if (p == end) return;
         const char c = *p++;
@@ -213,21 +215,6 @@ void read_bracketed(Sink& out, const char*& p, const char* end) {
         }
         if (c == '\\') read_escape(out, p, end);
     }
-}
-
-// Moves p over the bytes that simply continue a token (roles plain and lead).
-inline const char* skip_plain(const char* p, const char* end, const unsigned char* advance) {
-    while (p != end) {
-        const unsigned step = advance[at(p)];
-        if (step == 1) {
-            ++p;
-        } else if (step == 2) {
-            p += end - p >= 2 ? 2 : 1;
-        } else {
-            break;
-        }
-    }
-    return p;
 }
 
 // The end of [begin, end) without its trailing LF, blank and tab bytes.
