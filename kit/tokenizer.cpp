@@ -340,8 +340,15 @@ std::size_t find_line_end(std::string_view text) {
     // is not searched to its end for an LF at every line.
     const char* const begin = text.data();
     const char* const end = begin + text.size();
-    std::size_t window = 64;
-    for (const char* from = begin; from != end; window *= 2) {
+    // Most lines are short: a byte loop finds their end before the calls
+    // would have returned.
+    constexpr std::size_t kShortLine = 64;
+    const std::size_t head = std::min(text.size(), kShortLine);
+    for (std::size_t i = 0; i < head; ++i) {
+        if (begin[i] == '\n' || begin[i] == '\r') return i;
+    }
+    std::size_t window = kShortLine;
+    for (const char* from = begin + head; from != end; window *= 2) {
         const std::size_t n = std::min(window, static_cast<std::size_t>(end - from));
         const char* lf = static_cast<const char*>(std::memchr(from, '\n', n));
         const std::size_t before_lf = lf != nullptr ? static_cast<std::size_t>(lf - from) : n;

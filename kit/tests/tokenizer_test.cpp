@@ -108,6 +108,18 @@ TEST(GetLineToken, CrLfLeavesTheLfForAnEmptyNextToken) {
     EXPECT_TRUE(source.empty());
 }
 
+// The line end is looked for differently in short and long lines: it is
+// found at every distance, a CR before a later LF and an LF before a later CR.
+TEST(FindLineEnd, FirstCrOrLfAtEveryDistance) {
+    for (std::size_t n : {0, 1, 63, 64, 65, 127, 128, 129, 1000}) {
+        for (const char* ends : {"\r", "\n", "\r\n", "\n\r"}) {
+            const std::string text = std::string(n, 'a') + ends + std::string(n, 'b') + "\n";
+            EXPECT_EQ(kit::find_line_end(text), n) << n << " " << testing::PrintToString(ends);
+        }
+        EXPECT_EQ(kit::find_line_end(std::string(n, 'a')), n);
+    }
+}
+
 TEST(GetLineToken, LoneCrEndsALine) {
     TextSource source("a\rb");
     std::string out;
@@ -379,7 +391,7 @@ TEST(TokenizerAgainstReference, LongTokensGiveTheSameTokensAndRests) {
         std::string text = random_text(random, 1200);
         for (std::size_t i = 0; i < text.size(); ++i) {
             const char c = text[i];
-            if (i % 7 != 0 && (c == '\0' || c == '\r' || c == '\n' || c == ' ' || c == ','))
+            if (i % 101 != 0 && (c == '\0' || c == '\r' || c == '\n' || c == ' ' || c == ','))
                 text[i] = 'a';
         }
         expect_as_reference(text, round % (kit::TOKEN_KEY + 2));
