@@ -1,5 +1,7 @@
 #include "kit/request_headers.h"
 
+#include <cstring>
+
 #include "kit/tokenizer.h"
 
 namespace kit {
@@ -8,11 +10,40 @@ namespace kit {
 const char unknown_header_message[] =
     "\x96\xa2\x92\x6d\x82\xcc\x83\x77\x83\x62\x83\x5f\x82\xc5\x82\xa0\x82\xe9\x81\x42\n";
 
-bool read_header(std::string_view line, std::string& name, std::string& value) {
+namespace {
+
+bool has_byte(std::string_view text, char c) {
+    return std::memchr(text.data(), c, text.size()) != nullptr;
+}
+
+bool plain_line(std::string_view text) { return !has_byte(text, '"') && !has_byte(text, '\0'); }
+
+}  // namespace
+
+RequestLines::RequestLines(std::string_view text) : text_(text), all_plain_(plain_line(text)) {}
+
+std::string_view RequestLines::next() {
+    const std::size_t end = find_line_end(text_);
+    std::string_view line = text_.substr(0, end);
+    text_.remove_prefix(end < text_.size() ? end + 1 : end);
+    if (all_plain_ || plain_line(line)) {
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        return line;
+    }
+    read_token(token_, line, TOKEN_LINE);
+    return token_;
+}
+
+bool read_header_name(std::string_view line, std::string& name, std::string_view& value_text) {
     const std::size_t after_name = read_token(name, line, TOKEN_NAME);
     if (after_name >= line.size() || line[after_name] != ':') return false;
-    read_token(value, line.substr(after_name + 1), TOKEN_LINE);
+    value_text = line.substr(after_name + 1);
     return true;
+}
+
+void read_header_value(std::string& out, std::string_view value_text) {
+    read_token(out, value_text, TOKEN_LINE);
 }
 
 void append_header_value(std::string& out, std::string_view value) {
@@ -24,11 +55,15 @@ void append_header_value(std::string& out, std::string_view value) {
     out.append(value);
 }
 
-void set_numbered(std::vector<std::string>& list, std::string text, std::int32_t n) {
-    if (n < 0 || n > max_list_number) return;
+std::string* numbered_slot(std::vector<std::string>& list, std::int32_t n) {
+    if (n < 0 || n > max_list_number) return nullptr;
     const std::size_t index = static_cast<std::size_t>(n);
     if (list.size() <= index) list.resize(index + 1);
-    list[index] = std::move(text);
+    return &list[index];
+}
+
+void set_numbered(std::vector<std::string>& list, std::string text, std::int32_t n) {
+    if (std::string* slot = numbered_slot(list, n)) *slot = std::move(text);
 }
 
 std::string get_numbered(const std::vector<std::string>& list, unsigned n) {

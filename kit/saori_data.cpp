@@ -10,27 +10,23 @@
 
 namespace kit {
 
-int Saori_data::parse(std::string text) {
-    TextSource source(std::move(text));
-    int result = parse_request_line(source);
+int Saori_data::parse(std::string_view text) {
+    RequestLines lines(text);
+    int result = parse_request_line(lines.next());
     if (result == 0) return 0;
-    std::string line;
-    while (!source.empty()) {
-        get_line_token(line, source);
+    while (!lines.empty()) {
+        const std::string_view line = lines.next();
         if (!line.empty()) result = parse_header(line);
     }
     return result;
 }
 
-int Saori_data::parse_request_line(TextSource& text) {
-    std::string line;
-    get_line_token(line, text);
-    TextSource words(std::move(line));
+int Saori_data::parse_request_line(std::string_view line) {
     std::string word;
-    get_token(word, words, TOKEN_WORD);
+    line.remove_prefix(read_token(word, line, TOKEN_WORD));
     int result = 0;
     if (word == "GET") {
-        get_token(word, words, TOKEN_WORD);
+        line.remove_prefix(read_token(word, line, TOKEN_WORD));
         if (word == "Version") {
             Command = "GET Version";
             command_code = 1;
@@ -42,12 +38,11 @@ int Saori_data::parse_request_line(TextSource& text) {
         result = 1;
     }
     std::string protocol;
-    get_token(protocol, words, TOKEN_WORD);
+    read_token(protocol, line, TOKEN_WORD);
     if (protocol.size() == 9 && protocol.compare(0, 6, "SAORI/") == 0) {
         // "SAORI/1.0": the digits around the full stop make the version.
-        std::string digits = protocol.substr(6);
-        digits.erase(1, 1);
-        command_version = to_long(digits);
+        const char digits[] = {protocol[6], protocol[8]};
+        command_version = to_long(std::string_view(digits, 2));
     } else {
         command_version = 0;
         result = 0;
@@ -57,22 +52,23 @@ int Saori_data::parse_request_line(TextSource& text) {
 
 int Saori_data::parse_header(std::string_view line) {
     std::string name;
-    std::string value;
-    if (read_header(line, name, value)) {
-        if (name == "SecurityLevel") {
-            SecurityLevel = std::move(value);
-            return 1;
+    std::string_view value_text;
+    if (read_header_name(line, name, value_text)) {
+        const std::string_view known = name;
+        std::string* field = nullptr;
+        if (known == "SecurityLevel") {
+            field = &SecurityLevel;
+        } else if (known == "Charset") {
+            field = &Charset;
+        } else if (known == "Sender") {
+            field = &Sender;
+        } else if (known.substr(0, 8) == "Argument") {
+            // A refused number reads nothing and still counts as known.
+            field = numbered_slot(Argument, to_long(known.substr(8)));
+            if (field == nullptr) return 1;
         }
-        if (name == "Charset") {
-            Charset = std::move(value);
-            return 1;
-        }
-        if (name == "Sender") {
-            Sender = std::move(value);
-            return 1;
-        }
-        if (name.compare(0, 8, "Argument") == 0) {
-            set_argument(std::move(value), to_long(std::string_view(name).substr(8)));
+        if (field != nullptr) {
+            read_header_value(*field, value_text);
             return 1;
         }
     }

@@ -47,10 +47,10 @@ class Saori_data {
     std::vector<std::string> Value;
 
     // Reads the request line and, when it is valid, every header line.
-    int parse(std::string text);
-    // Reads the request line from the front of the text and removes it.
-    // 1 when both the command and the protocol word are valid.
-    int parse_request_line(TextSource& text);
+    int parse(std::string_view text);
+    // Reads the request line (its line token).  1 when both the command and
+    // the protocol word are valid.
+    int parse_request_line(std::string_view line);
     // Stores one header line; 1 for a known header.  An unknown header, or a
     // line without ':' after its name, prints a message and is ignored.
     int parse_header(std::string_view line);

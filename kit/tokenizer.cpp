@@ -21,6 +21,14 @@ constexpr unsigned kClassCount = TOKEN_KEY + 1;
 
 struct RoleTable {
     ByteRole role[kClassCount][256];
+    // How far a byte moves a plain run on: 1 for a plain byte, 2 for a lead
+    // byte, 0 for a byte that ends the run.  The run's loop then needs one
+    // test a byte.
+    unsigned char advance[kClassCount][256];
+    // The same inside a quoted part (ended by '"' and '\\') and a bracketed
+    // part (ended by '\\', '[' and ']').
+    unsigned char quoted_advance[256];
+    unsigned char bracketed_advance[256];
 };
 
 constexpr bool lead_byte(unsigned c) { return is_sjis_lead(static_cast<unsigned char>(c)) != 0; }
@@ -69,7 +77,13 @@ constexpr RoleTable make_role_table() {
                 role = ROLE_BRACKET;
             }
             table.role[token_class][c] = role;
+            table.advance[token_class][c] = role == ROLE_PLAIN ? 1 : role == ROLE_LEAD ? 2 : 0;
         }
+    }
+    for (unsigned c = 0; c < 256; ++c) {
+        const unsigned char step = lead_byte(c) ? 2 : 1;
+        table.quoted_advance[c] = c == '"' || c == '\\' ? 0 : step;
+        table.bracketed_advance[c] = c == '\\' || c == '[' || c == ']' ? 0 : step;
     }
     return table;
 }
@@ -97,97 +111,116 @@ inline void trim_token_end(std::string& text) {
     if (n != text.size()) text.resize(n);
 }
 
-// Appends the bytes [run, p): most runs are a few bytes, which a byte loop
-// copies faster than a call into the string's append.
-inline void append_run(std::string& out, const char* run, const char* p) {
-    if (p - run > 8) {
-        out.append(run, static_cast<std::size_t>(p - run));
-        return;
-    }
-    for (; run != p; ++run) out.push_back(*run);
-}
+// Gathers a token's bytes in a buffer of its own and hands them to the
+// string a block at a time: each byte pushed onto a std::string stores its
+// length and reads it back, and a loop over a long token waits on that at
+// every byte.  flush() before the string is read.
+class Sink {
+  public:
+    explicit Sink(std::string& out) : out_(out) {}
+    Sink(const Sink&) = delete;
+    Sink& operator=(const Sink&) = delete;
 
-// The readers below work on the bytes [p, end) and move p past what they take.
-
-void read_escape(std::string& out, const char*& p, const char* end) {
-    if (p == end) return;
-    const std::size_t length = char_length(p, end);
-    if (length == 2 || *p != '\\') {
-        out.append(p, length);
-        p += length;
-        return;
+    void push(char c) {
+        if (used_ == kSize) flush();
+        buffer_[used_++] = c;
     }
-    ++p;
-    if (p != end && (*p == 'n' || *p == 'r')) {
-        out.push_back(*p == 'n' ? '\n' : '\r');
-        ++p;
-    } else {
-        out.push_back('\\');
-    }
-}
-
-// Moves p over single bytes that are not a or b and over whole double-byte
-// characters; stops at a, b or end.
-const char* skip_to_either(const char* p, const char* end, char a, char b) {
-    while (p != end) {
-        if (lead_byte(at(p))) {
-            p += char_length(p, end);
-        } else if (*p == a || *p == b) {
-            break;
-        } else {
-            ++p;
-        }
-    }
-    return p;
-}
-
-void read_quoted(std::string& out, const char*& p, const char* end) {
-    for (;;) {
-        const char* run = p;
-        p = skip_to_either(p, end, '"', '\\');
-        append_run(out, run, p);
-        if (p == end) return;
-        if (*p++ == '"') return;
-        read_escape(out, p, end);
-    }
-}
-
-void read_bracketed(std::string& out, const char*& p, const char* end) {
-    for (;;) {
-        const char* run = p;
-        while (p != end) {
-            if (lead_byte(at(p))) {
-                p += char_length(p, end);
-            } else if (*p == '\\' || *p == '[' || *p == ']') {
-                break;
-            } else {
-                ++p;
+    // Appends the bytes [run, p).
+    void append(const char* run, const char* p) {
+        const std::size_t n = static_cast<std::size_t>(p - run);
+        if (n > kSize - used_) {
+            flush();
+            if (n > kSize / 2) {
+                out_.append(run, n);
+                return;
             }
         }
-        append_run(out, run, p);
-        if (p == end) return;
-        const char c = *p++;
-        if (c == ']') {
-            out.push_back(']');
-            return;
+        // Most runs are a few bytes, which a loop copies faster than a call.
+        char* to = buffer_ + used_;
+        if (n > 16) {
+            std::memcpy(to, run, n);
+        } else {
+            for (const char* from = run; from != p; ++from) *to++ = *from;
         }
-        if (c == '\\') read_escape(out, p, end);
+        used_ += n;
     }
-}
+    void flush() {
+        out_.append(buffer_, used_);
+        used_ = 0;
+    }
 
-// Moves p over the bytes that simply continue a token (roles plain and lead).
-const char* skip_plain(const char* p, const char* end, const ByteRole* role) {
+  private:
+    static constexpr std::size_t kSize = 256;
+    std::string& out_;
+    std::size_t used_ = 0;
+    char buffer_[kSize];
+};
+
+// Moves p over the bytes whose advance is not 0: the bytes that simply
+// continue a token or a part of it, and whole double-byte characters.
+inline const char* skip_plain(const char* p, const char* end, const unsigned char* advance) {
     while (p != end) {
-        const ByteRole r = role[at(p)];
-        if (r == ROLE_PLAIN) {
+        const unsigned step = advance[at(p)];
+        if (step == 1) {
             ++p;
-        } else if (r == ROLE_LEAD) {
+        } else if (step == 2) {
             p += end - p >= 2 ? 2 : 1;
         } else {
             break;
         }
     }
     return p;
+}
+
+// The readers below work on the bytes [p, end) and move p past what they take.
+
+void read_escape(Sink& out, const char*& p, const char* end) {
+    if (p == end) return;
+    const std::size_t length = char_length(p, end);
+    if (length == 2 || *p != '\\') {
+        out.append(p, p + length);
+        p += length;
+        return;
+    }
+    ++p;
+    if (p != end && (*p == 'n' || *p == 'r')) {
+        out.push(*p == 'n' ? '\n' : '\r');
+        ++p;
+    } else {
+        out.push('\\');
+    }
+}
+
+void read_quoted(Sink& out, const char*& p, const char* end) {
+    for (;;) {
+        const char* run = p;
+        p = skip_plain(p, end, kRoles.quoted_advance);
+        out.append(run, p);
+        if (p == end) return;
+        if (*p++ == '"') return;
+        read_escape(out, p, end);
+    }
+}
+
+void read_bracketed(Sink& out, const char*& p, const char* end) {
+    for (;;) {
+        const char* run = p;
+        p = skip_plain(p, end, kRoles.bracketed_advance);
+        out.append(run, p);
+        if (p == end) return;
+        const char c = *p++;
+        if (c == ']') {
+            out.push(']');
+            return;
+        }
+        if (c == '\\') read_escape(out, p, end);
+    }
+}
+
+// The end of [begin, end) without its trailing LF, blank and tab bytes.
+inline const char* trimmed_end(const char* begin, const char* end) {
+    while (end != begin && (end[-1] == '\n' || is_blank_or_tab(at(end - 1)))) --end;
+    return end;
 }
 
 // Tokens at least this long are first searched, a byte value at a time,
@@ -209,34 +242,66 @@ bool holds_any_of(const char* p, const char* end, std::string_view bytes) {
     return false;
 }
 
+// The class's tables; a number past the classes reads as TOKEN_VALUE.
+unsigned table_index(int token_class) {
+    const unsigned index = static_cast<unsigned>(token_class);
+    return index < kClassCount ? index : unsigned{TOKEN_VALUE};
+}
+
+const char* skip_blanks(const char* p, const char* end) {
+    while (p != end && is_blank_or_tab(at(p))) ++p;
+    return p;
+}
+
+// True when a plain run that stopped at p is the whole token.
+inline bool ends_token(const char* p, const char* end, const ByteRole* role) {
+    return p == end || role[at(p)] == ROLE_STOP;
+}
+
 std::size_t read_token_at(std::string& out, const char* const begin, const char* const end,
                           int token_class) {
-    const unsigned index = static_cast<unsigned>(token_class);
-    const ByteRole* role = kRoles.role[index < kClassCount ? index : unsigned{TOKEN_VALUE}];
-    const char* p = begin;
-    while (p != end && is_blank_or_tab(at(p))) ++p;
+    const unsigned index = table_index(token_class);
+    const ByteRole* role = kRoles.role[index];
+    const unsigned char* advance = kRoles.advance[index];
+    const char* p = skip_blanks(begin, end);
+    // A quote is looked for first: a long line that holds one is not
+    // searched to its end three times for nothing.
     if (line_class(index) && end - p >= kLongToken &&
-        !holds_any_of(p, end, std::string_view("\0\n\r\"", 4))) {
-        out.assign(p, end);
-        trim_token_end(out);
+        !holds_any_of(p, end, std::string_view("\"\0\n\r", 4))) {
+        out.assign(p, trimmed_end(p, end));
         return static_cast<std::size_t>(end - begin);
     }
+    const char* run = p;
+    p = skip_plain(p, end, advance);
     out.clear();
+    if (ends_token(p, end, role)) {
+        // Most tokens are one plain run of a few bytes, trimmed before it is
+        // copied; a byte loop copies so few faster than a call.
+        const char* const token_end = trimmed_end(run, p);
+        if (token_end - run > 8) {
+            out.append(run, static_cast<std::size_t>(token_end - run));
+        } else {
+            for (; run != token_end; ++run) out.push_back(*run);
+        }
+        return static_cast<std::size_t>(p - begin);
+    }
+    Sink sink(out);
+    sink.append(run, p);
     while (p != end) {
-        const char* run = p;
-        p = skip_plain(p, end, role);
-        append_run(out, run, p);
-        if (p == end) break;
         const ByteRole r = role[at(p)];
         if (r == ROLE_QUOTE) {
-            read_quoted(out, ++p, end);
+            read_quoted(sink, ++p, end);
         } else if (r == ROLE_BRACKET) {
-            out.push_back('[');
-            read_bracketed(out, p, end);
+            sink.push('[');
+            read_bracketed(sink, p, end);
         } else {
             break;
         }
+        run = p;
+        p = skip_plain(p, end, advance);
+        sink.append(run, p);
     }
+    sink.flush();
     trim_token_end(out);
     return static_cast<std::size_t>(p - begin);
 }
@@ -275,8 +340,15 @@ std::size_t find_line_end(std::string_view text) {
     // is not searched to its end for an LF at every line.
     const char* const begin = text.data();
     const char* const end = begin + text.size();
-    std::size_t window = 64;
-    for (const char* from = begin; from != end; window *= 2) {
+    // Most lines are short: a byte loop finds their end before the calls
+    // would have returned.
+    constexpr std::size_t kShortLine = 64;
+    const std::size_t head = std::min(text.size(), kShortLine);
+    for (std::size_t i = 0; i < head; ++i) {
+        if (begin[i] == '\n' || begin[i] == '\r') return i;
+    }
+    std::size_t window = kShortLine;
+    for (const char* from = begin + head; from != end; window *= 2) {
         const std::size_t n = std::min(window, static_cast<std::size_t>(end - from));
         const char* lf = static_cast<const char*>(std::memchr(from, '\n', n));
         const std::size_t before_lf = lf != nullptr ? static_cast<std::size_t>(lf - from) : n;
@@ -290,6 +362,22 @@ std::size_t find_line_end(std::string_view text) {
 
 std::size_t read_token(std::string& out, std::string_view text, int token_class) {
     return read_token_at(out, text.data(), text.data() + text.size(), token_class);
+}
+
+std::size_t read_token_view(std::string_view& token, std::string& scratch, std::string_view text,
+                            int token_class) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const unsigned index = table_index(token_class);
+    const char* const run = skip_blanks(begin, end);
+    const char* const p = skip_plain(run, end, kRoles.advance[index]);
+    if (ends_token(p, end, kRoles.role[index])) {
+        token = std::string_view(run, static_cast<std::size_t>(trimmed_end(run, p) - run));
+        return static_cast<std::size_t>(p - begin);
+    }
+    const std::size_t taken = read_token_at(scratch, begin, end, token_class);
+    token = scratch;
+    return taken;
 }
 
 int get_token(std::string& out, TextSource& source, int token_class) {
@@ -312,7 +400,9 @@ int get_line_token(std::string& out, TextSource& source) {
 int get_quoted(std::string& out, TextSource& source) {
     const std::string_view rest = source.view();
     const char* p = rest.data();
-    read_quoted(out, p, rest.data() + rest.size());
+    Sink sink(out);
+    read_quoted(sink, p, rest.data() + rest.size());
+    sink.flush();
     source.skip(static_cast<std::size_t>(p - rest.data()));
     return 1;
 }
@@ -320,7 +410,9 @@ int get_quoted(std::string& out, TextSource& source) {
 int get_bracketed(std::string& out, TextSource& source) {
     const std::string_view rest = source.view();
     const char* p = rest.data();
-    read_bracketed(out, p, rest.data() + rest.size());
+    Sink sink(out);
+    read_bracketed(sink, p, rest.data() + rest.size());
+    sink.flush();
     source.skip(static_cast<std::size_t>(p - rest.data()));
     return 1;
 }
@@ -328,7 +420,9 @@ int get_bracketed(std::string& out, TextSource& source) {
 int get_escape(std::string& out, TextSource& source) {
     const std::string_view rest = source.view();
     const char* p = rest.data();
-    read_escape(out, p, rest.data() + rest.size());
+    Sink sink(out);
+    read_escape(sink, p, rest.data() + rest.size());
+    sink.flush();
     source.skip(static_cast<std::size_t>(p - rest.data()));
     return 1;
 }

@@ -110,6 +110,12 @@ int get_token(std::string& out, TextSource& source, int token_class);
 // get_token over the front of a text the caller keeps: reads the token into
 // out and returns how many bytes it took (the blanks before it included).
 std::size_t read_token(std::string& out, std::string_view text, int token_class);
+// read_token without a copy where none is needed: a token that is one plain
+// run of the text (no quote, no bracketed part) is a view of the text; any
+// other is read into scratch and token views scratch.  Valid while both
+// live unchanged.
+std::size_t read_token_view(std::string_view& token, std::string& scratch, std::string_view text,
+                            int token_class);
 // The offset of the first CR or LF of the text; its size when it has none.
 std::size_t find_line_end(std::string_view text);
 // The rest of the current line as a TOKEN_LINE token.  The line is cut at its

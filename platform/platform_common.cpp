@@ -102,8 +102,11 @@ std::size_t read_text_piece(char* buffer, std::size_t size, std::FILE* file) {
 std::size_t read_text_block(char* buffer, std::size_t size, std::FILE* file) {
     const std::size_t n = std::fread(buffer, 1, size, file);
     if (kRuntimeTurnsCrLfIntoLf) return n;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    // Bytes before the first CR stay where they are; most files have none.
+    const void* first_cr = std::memchr(buffer, '\r', n);
+    if (first_cr == nullptr) return n;
+    std::size_t kept = static_cast<std::size_t>(static_cast<const char*>(first_cr) - buffer);
+    for (std::size_t i = kept; i < n; ++i) {
         char c = buffer[i];
         if (c == '\r') {
             if (i + 1 < n) {

@@ -108,6 +108,18 @@ TEST(GetLineToken, CrLfLeavesTheLfForAnEmptyNextToken) {
     EXPECT_TRUE(source.empty());
 }
 
+// The line end is looked for differently in short and long lines: it is
+// found at every distance, a CR before a later LF and an LF before a later CR.
+TEST(FindLineEnd, FirstCrOrLfAtEveryDistance) {
+    for (std::size_t n : {0, 1, 63, 64, 65, 127, 128, 129, 1000}) {
+        for (const char* ends : {"\r", "\n", "\r\n", "\n\r"}) {
+            const std::string text = std::string(n, 'a') + ends + std::string(n, 'b') + "\n";
+            EXPECT_EQ(kit::find_line_end(text), n) << n << " " << testing::PrintToString(ends);
+        }
+        EXPECT_EQ(kit::find_line_end(std::string(n, 'a')), n);
+    }
+}
+
 TEST(GetLineToken, LoneCrEndsALine) {
     TextSource source("a\rb");
     std::string out;
@@ -322,40 +334,68 @@ int line_token(std::string& out, Source& s) {
 
 // Texts made of the bytes that matter: stop bytes of every class, blanks,
 // quotes, backslashes, brackets, lead bytes, half-width katakana, letters.
-std::string random_text(std::mt19937& random) {
+std::string random_text(std::mt19937& random, std::size_t max_length = 40) {
     static const char kBytes[] = "\0\r\n\t ,&:()|!=[]\"\\nrab\x81\x95\x9f\xe0\xfc\x80\xa0\xdf\xfd";
-    std::uniform_int_distribution<std::size_t> length(0, 40);
+    std::uniform_int_distribution<std::size_t> length(0, max_length);
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kBytes - 2);
     std::string text(length(random), ' ');
     for (char& c : text) c = kBytes[pick(random)];
     return text;
 }
 
+// The first token of the text (copied and as a view), and then every line of
+// it, read by the tokenizer and by the reference: the same results, tokens
+// and rests.
+void expect_as_reference(const std::string& text, int token_class) {
+    std::string expected;
+    std::string out;
+    reference::Source ref{text};
+    TextSource source(text);
+    const int expected_result = reference::token(expected, ref, token_class);
+    ASSERT_EQ(kit::get_token(out, source, token_class), expected_result)
+        << "class " << token_class << " text " << testing::PrintToString(text);
+    ASSERT_EQ(out, expected) << "class " << token_class << " text " << testing::PrintToString(text);
+    ASSERT_EQ(source.rest(), ref.text.substr(ref.pos))
+        << "class " << token_class << " text " << testing::PrintToString(text);
+    std::string_view view;
+    std::string scratch = "stale";
+    ASSERT_EQ(kit::read_token_view(view, scratch, text, token_class), ref.pos)
+        << "class " << token_class << " text " << testing::PrintToString(text);
+    ASSERT_EQ(view, expected) << "class " << token_class << " text "
+                              << testing::PrintToString(text);
+
+    reference::Source ref_lines{text};
+    TextSource lines(text);
+    while (!ref_lines.empty()) {
+        ASSERT_EQ(kit::get_line_token(out, lines), reference::line_token(expected, ref_lines));
+        ASSERT_EQ(out, expected) << "text " << testing::PrintToString(text);
+        ASSERT_EQ(lines.rest(), ref_lines.text.substr(ref_lines.pos));
+    }
+    ASSERT_TRUE(lines.empty());
+}
+
 TEST(TokenizerAgainstReference, RandomTextsGiveTheSameTokensAndRests) {
     std::mt19937 random(20240517);
     for (int round = 0; round < 20000; ++round) {
-        const std::string text = random_text(random);
-        const int token_class = round % (kit::TOKEN_KEY + 2);  // one past the last: as VALUE
-        std::string expected;
-        std::string out;
-        reference::Source ref{text};
-        TextSource source(text);
-        const int expected_result = reference::token(expected, ref, token_class);
-        ASSERT_EQ(kit::get_token(out, source, token_class), expected_result)
-            << "class " << token_class << " text " << testing::PrintToString(text);
-        ASSERT_EQ(out, expected) << "class " << token_class << " text "
-                                 << testing::PrintToString(text);
-        ASSERT_EQ(source.rest(), ref.text.substr(ref.pos))
-            << "class " << token_class << " text " << testing::PrintToString(text);
+        // One class past the last reads as VALUE.
+        expect_as_reference(random_text(random), round % (kit::TOKEN_KEY + 2));
+        if (HasFatalFailure()) return;
+    }
+}
 
-        reference::Source ref_lines{text};
-        TextSource lines(text);
-        while (!ref_lines.empty()) {
-            ASSERT_EQ(kit::get_line_token(out, lines), reference::line_token(expected, ref_lines));
-            ASSERT_EQ(out, expected) << "text " << testing::PrintToString(text);
-            ASSERT_EQ(lines.rest(), ref_lines.text.substr(ref_lines.pos));
+// Tokens of hundreds of bytes are gathered in blocks and long line tokens
+// searched whole: texts that long, with few stop bytes, reach both.
+TEST(TokenizerAgainstReference, LongTokensGiveTheSameTokensAndRests) {
+    std::mt19937 random(20260214);
+    for (int round = 0; round < 2000; ++round) {
+        std::string text = random_text(random, 1200);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (i % 101 != 0 && (c == '\0' || c == '\r' || c == '\n' || c == ' ' || c == ','))
+                text[i] = 'a';
         }
-        ASSERT_TRUE(lines.empty());
+        expect_as_reference(text, round % (kit::TOKEN_KEY + 2));
+        if (HasFatalFailure()) return;
     }
 }
 

@@ -36,9 +36,8 @@ const EventCondition* dic_data::keep_condition(std::string_view condition) {
     return &conditions.back();
 }
 
-void dic_data::add_to(const Target& target, std::string word) {
-    if (target.words != nullptr)
-        target.words->push_back(Dic_Word{std::move(word), target.condition});
+void dic_data::add_to(const Target& target, std::string_view word) {
+    if (target.words != nullptr) target.words->add(word, target.condition);
 }
 
 int dic_data::pick_word(std::string& out, const std::vector<std::string>& names,
@@ -46,8 +45,8 @@ int dic_data::pick_word(std::string& out, const std::vector<std::string>& names,
     if (names.size() != 1) return 0;
     const auto entry = entries.find(names.front());
     if (entry == entries.end() || entry->second.empty()) return 0;
-    const Dic_Word_vector& words = entry->second;
-    out = words[mt_random(random, static_cast<std::uint32_t>(words.size()))].word;
+    const WordList& words = entry->second;
+    out = words.word(mt_random(random, static_cast<std::uint32_t>(words.size())));
     return 1;
 }
 
@@ -55,15 +54,16 @@ int dic_data::choose_event_answer(std::string& out, const s20_data& request,
                                   MtState& random) const {
     const auto entry = entries.find(kEventPrefix + request.get_event());
     if (entry == entries.end() || entry->second.empty()) return 0;
-    std::vector<const Dic_Word*> candidates;
-    candidates.reserve(entry->second.size());
-    for (const Dic_Word& answer : entry->second) {
-        if (answer.condition == nullptr || answer.condition->holds(request)) {
-            candidates.push_back(&answer);
-        }
+    const WordList& answers = entry->second;
+    std::vector<std::size_t> candidates;
+    candidates.reserve(answers.size());
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        const EventCondition* condition = answers.condition(i);
+        if (condition == nullptr || condition->holds(request)) candidates.push_back(i);
     }
     if (candidates.empty()) return 0;
-    out = candidates[mt_random(random, static_cast<std::uint32_t>(candidates.size()))]->word;
+    out = answers.word(
+        candidates[mt_random(random, static_cast<std::uint32_t>(candidates.size()))]);
     return 1;
 }
 

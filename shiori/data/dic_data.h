@@ -16,7 +16,7 @@
 #define VETREL_SHIORI_DATA_DIC_DATA_H
 
 #include <deque>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,15 +27,38 @@
 
 namespace shiori {
 
-// One stored word, and for an event answer the condition under which it may
-// be chosen (null: always), read when the word is stored and kept by the
-// dictionary.
-struct Dic_Word {
-    std::string word;
-    const EventCondition* condition = nullptr;
-};
+// The words of one entry in the order they were added.  Their bytes lie one
+// after another in one text, each word known by where it begins there: a
+// dictionary of a million words then costs a few large blocks, not an
+// allocation per word.  For an event answer a word keeps the condition under
+// which it may be chosen (null: always), owned by the dictionary.
+class WordList {
+  public:
+    void add(std::string_view word, const EventCondition* condition) {
+        // Filled in place: a record built aside and then copied in makes the
+        // compiler store it in halves and load it whole, which stalls.
+        Word& added = words.emplace_back();
+        added.begin = bytes.size();
+        added.condition = condition;
+        bytes.append(word);
+    }
+    std::size_t size() const { return words.size(); }
+    bool empty() const { return words.empty(); }
+    // Word i (below size()), valid until the next add.
+    std::string_view word(std::size_t i) const {
+        const std::size_t end = i + 1 < words.size() ? words[i + 1].begin : bytes.size();
+        return std::string_view(bytes).substr(words[i].begin, end - words[i].begin);
+    }
+    const EventCondition* condition(std::size_t i) const { return words[i].condition; }
 
-using Dic_Word_vector = std::vector<Dic_Word>;
+  private:
+    struct Word {
+        std::size_t begin = 0;
+        const EventCondition* condition = nullptr;
+    };
+    std::string bytes;
+    std::vector<Word> words;
+};
 
 class dic_data {
   public:
@@ -51,12 +74,12 @@ class dic_data {
     // the name adds nothing) and the condition that goes with them.  Entries
     // stay where they are, so a target serves any number of words.
     struct Target {
-        Dic_Word_vector* words = nullptr;
+        WordList* words = nullptr;
         const EventCondition* condition = nullptr;
     };
     Target target_of(std::string_view name, std::string_view condition);
     // Adds word to the target; nothing for a target of no entry.
-    static void add_to(const Target& target, std::string word);
+    static void add_to(const Target& target, std::string_view word);
     // A word chosen at random from the entry, when names holds exactly one
     // name and that entry has words: 1 and the word in out.  Otherwise 0 and
     // out unchanged.
@@ -71,7 +94,8 @@ class dic_data {
     // where the words point.
     const EventCondition* keep_condition(std::string_view condition);
 
-    std::map<std::string, Dic_Word_vector> entries;
+    // Found by hash: a dictionary file looks up an entry for every line.
+    std::unordered_map<std::string, WordList> entries;
     std::deque<EventCondition> conditions;
 };
 

@@ -37,9 +37,6 @@ bool is_skipped_dict_line(const std::string& line) {
     return line.empty() || line[0] == '#' || line[0] == '\n';
 }
 
-// Reads "names : values" from a line and calls store(names, value) for every
-// value: names are TOKEN_NAME tokens up to the ':', values TOKEN_VALUE tokens
-// after it; empty ones are skipped.
 // Takes the character after a token from the front of rest; true when it
 // was the ':' that ends the names.
 bool take_separator(std::string_view& rest) {
@@ -50,22 +47,53 @@ bool take_separator(std::string_view& rest) {
     return colon;
 }
 
-template <typename Store>
-void for_each_pair(std::string_view line, Store store) {
+// Reads "names : values" from a line and calls store(names, value) for every
+// value: names are TOKEN_NAME tokens up to the ':', values TOKEN_VALUE tokens
+// after it; empty ones are skipped.  Keeps its lists from line to line, so
+// that reading a file does not allocate them anew for every line.
+class PairReader {
+  public:
+    template <typename Store>
+    void read(std::string_view line, Store store) {
+        names.clear();
+        bool colon = false;
+        do {
+            line.remove_prefix(kit::read_token(token, line, kit::TOKEN_NAME));
+            if (!token.empty()) names.push_back(token);
+            colon = take_separator(line);
+        } while (!colon && !line.empty());
+        std::string_view value;
+        while (!line.empty()) {
+            line.remove_prefix(kit::read_token_view(value, token, line, kit::TOKEN_VALUE));
+            if (!value.empty()) store(names, value);
+            take_separator(line);
+        }
+    }
+
+  private:
     std::vector<std::string> names;
     std::string token;
-    bool colon = false;
-    do {
-        line.remove_prefix(kit::read_token(token, line, kit::TOKEN_NAME));
-        if (!token.empty()) names.push_back(token);
-        colon = take_separator(line);
-    } while (!colon && !line.empty());
-    while (!line.empty()) {
-        line.remove_prefix(kit::read_token(token, line, kit::TOKEN_VALUE));
-        if (!token.empty()) store(names, token);
-        take_separator(line);
+};
+
+// Adds the words of dictionary lines.
+class DictLineReader {
+  public:
+    void read(dic_data& dictionary, std::string_view line) {
+        // The names of a line find their entries once, for all its words.
+        targets.clear();
+        pairs.read(line, [&](const std::vector<std::string>& names, std::string_view word) {
+            if (targets.empty()) {
+                for (const std::string& name : names)
+                    targets.push_back(dictionary.target_of(name, ""));
+            }
+            for (const dic_data::Target& target : targets) dic_data::add_to(target, word);
+        });
     }
-}
+
+  private:
+    PairReader pairs;
+    std::vector<dic_data::Target> targets;
+};
 
 }  // namespace
 
@@ -111,8 +139,8 @@ int dic_file::read_ini(ini_data& config, logcode& log, const std::string& base) 
 }
 
 void dic_file::parse_ini_line(ini_data& config, std::string line) {
-    for_each_pair(line, [&](const std::vector<std::string>& names, const std::string& value) {
-        for (const std::string& name : names) config.set(name, value);
+    PairReader().read(line, [&](const std::vector<std::string>& names, std::string_view value) {
+        for (const std::string& name : names) config.set(name, std::string(value));
     });
 }
 
@@ -124,22 +152,18 @@ void dic_file::read_dict(dic_data& dictionary, logcode& log, const std::string& 
         kit::print(message);
         return;
     }
+    DictLineReader reader;
     kit::for_each_line(file, [&](std::string& line) {
-        if (!is_skipped_dict_line(line))
-            parse_dict_line(dictionary, unscramble_line(std::move(line)));
+        if (is_skipped_dict_line(line)) return;
+        // A plain line comes back as it went, its buffer kept for the next.
+        line = unscramble_line(std::move(line));
+        reader.read(dictionary, line);
     });
     std::fclose(file);
 }
 
 void dic_file::parse_dict_line(dic_data& dictionary, std::string line) {
-    // The names of a line find their entries once, for all its words.
-    std::vector<dic_data::Target> targets;
-    for_each_pair(line, [&](const std::vector<std::string>& names, const std::string& word) {
-        if (targets.empty()) {
-            for (const std::string& name : names) targets.push_back(dictionary.target_of(name, ""));
-        }
-        for (const dic_data::Target& target : targets) dic_data::add_to(target, word);
-    });
+    DictLineReader().read(dictionary, line);
 }
 
 }  // namespace shiori

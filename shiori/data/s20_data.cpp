@@ -1,7 +1,6 @@
 #include "shiori/data/s20_data.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 #include "kit/number.h"
@@ -114,40 +113,14 @@ int s20_data::assign(const s20_data& other) {
     return 1;
 }
 
-namespace {
-
-bool has_byte(std::string_view text, char c) {
-    return std::memchr(text.data(), c, text.size()) != nullptr;
-}
-
-}  // namespace
-
 int s20_data::parse(std::string_view text) {
-    std::string token;
-    // The request line and every header line are line tokens.  A header
-    // line without a quote or a NUL is its own line token, but for blanks and
-    // tabs at its ends that the header's name and value drop anyway: it is
-    // read as it stands, without a copy or a second tokenization.  Most
-    // requests hold neither byte anywhere.
-    const bool all_plain = !has_byte(text, '"') && !has_byte(text, '\0');
-    auto next_line = [&text, &token, all_plain]() {
-        const std::size_t end = kit::find_line_end(text);
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end < text.size() ? end + 1 : end);
-        if (all_plain || (!has_byte(line, '"') && !has_byte(line, '\0'))) {
-            while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-                line.remove_prefix(1);
-            return line;
-        }
-        kit::read_token(token, line, kit::TOKEN_LINE);
-        return std::string_view(token);
-    };
-    int result = parse_request_line(next_line());
+    kit::RequestLines lines(text);
+    int result = parse_request_line(lines.next());
     if (result == 0) return 0;
-    do {
-        const std::string_view line = next_line();
+    while (!lines.empty()) {
+        const std::string_view line = lines.next();
         if (!line.empty()) result = parse_header(line);
-    } while (!text.empty());
+    }
     return result;
 }
 
@@ -204,20 +177,22 @@ int s20_data::parse_request_line(std::string_view line) {
 
 int s20_data::parse_header(std::string_view line) {
     std::string name;
-    std::string value;
-    const bool colon = kit::read_header(line, name, value);
+    std::string_view value_text;
+    const bool colon = kit::read_header_name(line, name, value_text);
     for (const HeaderField& header : kHeaders) {
         if (name != header.name) continue;
         if (!colon) {
             std::fputs("error!\n", stdout);
         } else if (header.field != nullptr) {
-            (this->*header.field).swap(value);
+            kit::read_header_value(this->*header.field, value_text);
         }
         return 1;
     }
     if (colon && name.compare(0, kReferencePrefix.size(), kReferencePrefix) == 0) {
-        set_reference(std::move(value),
-                      kit::to_long(std::string_view(name).substr(kReferencePrefix.size())));
+        const std::int32_t n =
+            kit::to_long(std::string_view(name).substr(kReferencePrefix.size()));
+        if (std::string* reference = kit::numbered_slot(Reference, n))
+            kit::read_header_value(*reference, value_text);
         return 1;
     }
     std::fputs(kit::unknown_header_message, stdout);
