@@ -32,8 +32,11 @@ dic_data::Target dic_data::target_of(std::string_view name, std::string_view con
 
 const EventCondition* dic_data::keep_condition(std::string_view condition) {
     if (condition.empty()) return nullptr;
-    conditions.emplace_back(condition);
-    return &conditions.back();
+    auto place = conditions.find(std::string(condition));
+    if (place == conditions.end()) {
+        place = conditions.emplace(std::string(condition), EventCondition(condition)).first;
+    }
+    return &place->second;
 }
 
 void dic_data::add_to(const Target& target, std::string_view word) {
@@ -55,15 +58,20 @@ int dic_data::choose_event_answer(std::string& out, const s20_data& request,
     const auto entry = entries.find(kEventPrefix + request.get_event());
     if (entry == entries.end() || entry->second.empty()) return 0;
     const WordList& answers = entry->second;
+    // A condition depends on the request alone: each is judged once.
+    const std::vector<const EventCondition*>& distinct = answers.conditions();
+    std::vector<char> holds(distinct.size());
+    for (std::size_t slot = 0; slot < distinct.size(); ++slot) {
+        holds[slot] = distinct[slot] == nullptr || distinct[slot]->holds(request);
+    }
     std::vector<std::size_t> candidates;
     candidates.reserve(answers.size());
     for (std::size_t i = 0; i < answers.size(); ++i) {
-        const EventCondition* condition = answers.condition(i);
-        if (condition == nullptr || condition->holds(request)) candidates.push_back(i);
+        if (holds[answers.condition_slot(i)]) candidates.push_back(i);
     }
     if (candidates.empty()) return 0;
-    out = answers.word(
-        candidates[mt_random(random, static_cast<std::uint32_t>(candidates.size()))]);
+    out =
+        answers.word(candidates[mt_random(random, static_cast<std::uint32_t>(candidates.size()))]);
     return 1;
 }
 

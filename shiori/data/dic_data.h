@@ -15,10 +15,10 @@
 #ifndef VETREL_SHIORI_DATA_DIC_DATA_H
 #define VETREL_SHIORI_DATA_DIC_DATA_H
 
-#include <deque>
-#include <unordered_map>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "shiori/data/event_condition.h"
@@ -31,15 +31,22 @@ namespace shiori {
 // after another in one text, each word known by where it begins there: a
 // dictionary of a million words then costs a few large blocks, not an
 // allocation per word.  For an event answer a word keeps the condition under
-// which it may be chosen (null: always), owned by the dictionary.
+// which it may be chosen (null: always), owned by the dictionary.  Sentences
+// often share a condition: the list keeps each one once, and a word knows
+// its condition by its place there, so a request judges each condition of
+// the entry once, however many sentences carry it.
 class WordList {
   public:
     void add(std::string_view word, const EventCondition* condition) {
+        if (words.empty() || condition != last_condition) {
+            last_condition = condition;
+            last_slot = slot_of(condition);
+        }
         // Filled in place: a record built aside and then copied in makes the
         // compiler store it in halves and load it whole, which stalls.
         Word& added = words.emplace_back();
         added.begin = bytes.size();
-        added.condition = condition;
+        added.condition_slot = last_slot;
         bytes.append(word);
     }
     std::size_t size() const { return words.size(); }
@@ -49,15 +56,30 @@ class WordList {
         const std::size_t end = i + 1 < words.size() ? words[i + 1].begin : bytes.size();
         return std::string_view(bytes).substr(words[i].begin, end - words[i].begin);
     }
-    const EventCondition* condition(std::size_t i) const { return words[i].condition; }
+    // The different conditions of the words, each once, and which of them
+    // word i carries.
+    const std::vector<const EventCondition*>& conditions() const { return distinct_conditions; }
+    std::uint32_t condition_slot(std::size_t i) const { return words[i].condition_slot; }
 
   private:
     struct Word {
         std::size_t begin = 0;
-        const EventCondition* condition = nullptr;
+        std::uint32_t condition_slot = 0;
     };
+    std::uint32_t slot_of(const EventCondition* condition) {
+        const auto [place, added] =
+            slots.try_emplace(condition, static_cast<std::uint32_t>(distinct_conditions.size()));
+        if (added) distinct_conditions.push_back(condition);
+        return place->second;
+    }
+
     std::string bytes;
     std::vector<Word> words;
+    std::vector<const EventCondition*> distinct_conditions;
+    std::unordered_map<const EventCondition*, std::uint32_t> slots;
+    // Every word of a dictionary line comes with the same condition.
+    const EventCondition* last_condition = nullptr;
+    std::uint32_t last_slot = 0;
 };
 
 class dic_data {
@@ -90,13 +112,15 @@ class dic_data {
     int choose_event_answer(std::string& out, const s20_data& request, MtState& random) const;
 
   private:
-    // The conditions of the words that have one; a deque, so that they stay
-    // where the words point.
+    // The condition of that text, read once for every line that gives the
+    // same text; null for the empty one.
     const EventCondition* keep_condition(std::string_view condition);
 
     // Found by hash: a dictionary file looks up an entry for every line.
     std::unordered_map<std::string, WordList> entries;
-    std::deque<EventCondition> conditions;
+    // The conditions of the words that have one, by their text; a map's
+    // values stay where the words point.
+    std::unordered_map<std::string, EventCondition> conditions;
 };
 
 }  // namespace shiori

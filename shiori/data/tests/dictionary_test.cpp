@@ -174,6 +174,21 @@ TEST_F(DictionaryFile, EventAnswersWithAndWithoutConditions) {
     EXPECT_TRUE(answers_are(dictionary_, event_request("OnBoot\treference1[b]", {}), {"T"}));
 }
 
+// Sentences that repeat a condition, between others and in other events,
+// keep their places among the candidates.
+TEST_F(DictionaryFile, SentencesSharingAConditionKeepTheirOrder) {
+    read(
+        "vetrel event OnBoot reference0[a] : A1\n"
+        "vetrel event OnBoot reference0[b] : B1\n"
+        "vetrel event OnBoot : N\n"
+        "vetrel event OnBoot reference0[a] : A2, A3\n"
+        "vetrel event OnTalk reference0[a] : T\n");
+    EXPECT_TRUE(answers_are(dictionary_, event_request("OnBoot", {"a"}), {"A1", "N", "A2", "A3"}));
+    EXPECT_TRUE(answers_are(dictionary_, event_request("OnBoot", {"b"}), {"B1", "N"}));
+    EXPECT_TRUE(answers_are(dictionary_, event_request("OnTalk", {"a"}), {"T"}));
+    EXPECT_TRUE(answers_are(dictionary_, event_request("OnTalk", {"b"}), {}));
+}
+
 TEST_F(DictionaryFile, OnlyFailingConditionsFindNothingAndDrawNothing) {
     read("vetrel event OnBoot reference0[a] : X\nvetrel event OnBoot reference0[b] : Y\n");
     EXPECT_TRUE(answers_are(dictionary_, event_request("OnBoot", {"c"}), {}));
