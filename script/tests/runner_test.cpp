@@ -37,7 +37,7 @@ void set_user(Symbol& symbols, const std::string& name, const std::string& text)
 TEST(SystemRequest, RequestBecomesSystemSymbolsInThisOrder) {
     Symbol symbols;
     script::RequestSymbols().set(symbols,
-                               request_of("Event: OnTest\r\nReference0: a\r\nReference1: b\r\n"));
+                                 request_of("Event: OnTest\r\nReference0: a\r\nReference1: b\r\n"));
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"System.Request.Event", "OnTest"}, {"System.UserEvent", ""},
         {"System.Request.Reference0", "a"}, {"System.UserReference0", ""},

@@ -189,8 +189,7 @@ int s20_data::parse_header(std::string_view line) {
         return 1;
     }
     if (colon && name.compare(0, kReferencePrefix.size(), kReferencePrefix) == 0) {
-        const std::int32_t n =
-            kit::to_long(std::string_view(name).substr(kReferencePrefix.size()));
+        const std::int32_t n = kit::to_long(std::string_view(name).substr(kReferencePrefix.size()));
         if (std::string* reference = kit::numbered_slot(Reference, n))
             kit::read_header_value(*reference, value_text);
         return 1;
