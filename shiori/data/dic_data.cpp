@@ -55,24 +55,32 @@ int dic_data::pick_word(std::string& out, const std::vector<std::string>& names,
 
 int dic_data::choose_event_answer(std::string& out, const s20_data& request,
                                   MtState& random) const {
-    const auto entry = entries.find(kEventPrefix + request.get_event());
+    std::string key = kEventPrefix;
+    key += request.Event;
+    const auto entry = entries.find(key);
     if (entry == entries.end() || entry->second.empty()) return 0;
     const WordList& answers = entry->second;
-    // A condition depends on the request alone: each is judged once.
+    // A condition depends on the request alone: each is judged once.  Most
+    // entries have few; their results stay on the stack.
     const std::vector<const EventCondition*>& distinct = answers.conditions();
-    std::vector<char> holds(distinct.size());
+    constexpr std::size_t kOnStack = 256;
+    char on_stack[kOnStack];
+    std::vector<char> on_heap(distinct.size() > kOnStack ? distinct.size() : 0);
+    char* holds = on_heap.empty() ? on_stack : on_heap.data();
     for (std::size_t slot = 0; slot < distinct.size(); ++slot) {
         holds[slot] = distinct[slot] == nullptr || distinct[slot]->holds(request);
     }
-    std::vector<std::size_t> candidates;
-    candidates.reserve(answers.size());
-    for (std::size_t i = 0; i < answers.size(); ++i) {
-        if (holds[answers.condition_slot(i)]) candidates.push_back(i);
+    std::uint32_t candidates = 0;
+    for (std::size_t i = 0; i < answers.size(); ++i) candidates += holds[answers.condition_slot(i)];
+    if (candidates == 0) return 0;
+    // The chosen candidate is found again in the sentences' order.
+    std::uint32_t chosen = mt_random(random, candidates);
+    for (std::size_t i = 0;; ++i) {
+        if (holds[answers.condition_slot(i)] && chosen-- == 0) {
+            out = answers.word(i);
+            return 1;
+        }
     }
-    if (candidates.empty()) return 0;
-    out =
-        answers.word(candidates[mt_random(random, static_cast<std::uint32_t>(candidates.size()))]);
-    return 1;
 }
 
 }  // namespace shiori
