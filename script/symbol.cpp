@@ -165,9 +165,10 @@ int Symbol::get_symbol_strdim_size(std::int32_t n, std::int32_t& count) const {
 
 void Symbol::clear_system_symbols() {
     // Most are empty already: leaving those alone keeps them out of the
-    // changes.
+    // changes.  A request's texts end with it, their storage too: a large
+    // reference would otherwise stay allocated until a later request.
     for (std::int32_t n : system_list_) {
-        if (!at(n).value.str.empty()) change(n).str.clear();
+        if (!at(n).value.str.empty()) std::string().swap(change(n).str);
     }
 }
 
