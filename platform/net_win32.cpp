@@ -1,8 +1,12 @@
 // Win32 side of the platform layer: stream sockets over Windows Sockets 1.1.
 // Kept apart from the rest so that only a library that uses sockets imports
 // the sockets DLL.
-#include <windows.h>
+// winsock2.h must come before windows.h, which would otherwise bring in the
+// older winsock.h that clashes with it.
+// clang-format off
 #include <winsock2.h>
+#include <windows.h>
+// clang-format on
 
 #include <cstring>
 
