@@ -27,8 +27,7 @@ std::string_view RequestLines::next() {
     std::string_view line = text_.substr(0, end);
     text_.remove_prefix(end < text_.size() ? end + 1 : end);
     if (all_plain_ || plain_line(line)) {
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-            line.remove_prefix(1);
+        trim_left(line);
         return line;
     }
     read_token(token_, line, TOKEN_LINE);

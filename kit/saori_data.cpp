@@ -29,12 +29,12 @@ int Saori_data::parse_request_line(std::string_view line) {
         line.remove_prefix(read_token(word, line, TOKEN_WORD));
         if (word == "Version") {
             Command = "GET Version";
-            command_code = 1;
+            command_code = kSaoriGetVersion;
             result = 1;
         }
     } else if (word == "EXECUTE") {
         Command = "EXECUTE";
-        command_code = 2;
+        command_code = kSaoriExecute;
         result = 1;
     }
     std::string protocol;

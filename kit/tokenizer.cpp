@@ -329,6 +329,11 @@ void trim_left(std::string& text) {
     text.erase(0, n);
 }
 
+void trim_left(std::string_view& text) {
+    while (!text.empty() && is_blank_or_tab(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+}
+
 void trim_left(TextSource& source) {
     while (!source.empty() && is_blank_or_tab(source.byte())) source.skip(1);
 }

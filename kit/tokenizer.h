@@ -98,6 +98,7 @@ bool read_line(std::string& out, std::FILE* file);
 
 // Removes blanks and tabs from the front.
 void trim_left(std::string& text);
+void trim_left(std::string_view& text);
 void trim_left(TextSource& source);
 // Removes LF, blank and tab bytes from the end; a CR stays.
 void trim_right(std::string& text);

@@ -26,17 +26,14 @@ dic_data::Target dic_data::target_of(std::string_view name, std::string_view con
     if (second != "event") return Target{};
     name.remove_prefix(kit::read_token(event, name, kit::TOKEN_WORD));
     if (event.empty()) return Target{};
-    while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+    kit::trim_left(name);
     return Target{&entries[kEventPrefix + event], keep_condition(name)};
 }
 
 const EventCondition* dic_data::keep_condition(std::string_view condition) {
     if (condition.empty()) return nullptr;
-    auto place = conditions.find(std::string(condition));
-    if (place == conditions.end()) {
-        place = conditions.emplace(std::string(condition), EventCondition(condition)).first;
-    }
-    return &place->second;
+    // Read only for the first line that gives this text.
+    return &conditions.try_emplace(std::string(condition), condition).first->second;
 }
 
 void dic_data::add_to(const Target& target, std::string_view word) {

@@ -131,8 +131,7 @@ int evaluate(std::string_view expression, Evaluator& stacks) {
 EventCondition::EventCondition(std::string_view condition) {
     std::string pattern;
     while (!condition.empty()) {
-        while (!condition.empty() && (condition.front() == ' ' || condition.front() == '\t'))
-            condition.remove_prefix(1);
+        kit::trim_left(condition);
         // The first piece that is not a term ends the condition: it holds.
         if (condition.substr(0, kTermWord.size()) != kTermWord) return;
         condition.remove_prefix(kTermWord.size());
@@ -142,8 +141,7 @@ EventCondition::EventCondition(std::string_view condition) {
         Term term;
         term.reference = kit::to_long(condition.substr(0, digits));  // never negative
         condition.remove_prefix(digits);
-        while (!condition.empty() && (condition.front() == ' ' || condition.front() == '\t'))
-            condition.remove_prefix(1);
+        kit::trim_left(condition);
         if (condition.empty() || digits == 0 || condition.front() != '[') {
             malformed_ = true;
             return;
