@@ -264,10 +264,14 @@ std::size_t read_token_at(std::string& out, const char* const begin, const char*
     const ByteRole* role = kRoles.role[index];
     const unsigned char* advance = kRoles.advance[index];
     const char* p = skip_blanks(begin, end);
-    // A quote is looked for first: a long line that holds one is not
-    // searched to its end three times for nothing.
+    // A long rest that is one line without quotes or NUL is the token.  Its
+    // line end is looked for first, and that search stops at the first one:
+    // searching the rest of a text of many lines for a quote at every line
+    // made reading them all quadratic.
     if (line_class(index) && end - p >= kLongToken &&
-        !holds_any_of(p, end, std::string_view("\"\0\n\r", 4))) {
+        find_line_end(std::string_view(p, static_cast<std::size_t>(end - p))) ==
+            static_cast<std::size_t>(end - p) &&
+        !holds_any_of(p, end, std::string_view("\"\0", 2))) {
         out.assign(p, trimmed_end(p, end));
         return static_cast<std::size_t>(end - begin);
     }
