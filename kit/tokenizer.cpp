@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/platform.h"
 
 namespace kit {
@@ -25,10 +29,6 @@ struct RoleTable {
     // byte, 0 for a byte that ends the run.  The run's loop then needs one
     // test a byte.
     unsigned char advance[kClassCount][256];
-    // The same inside a quoted part (ended by '"' and '\\') and a bracketed
-    // part (ended by '\\', '[' and ']').
-    unsigned char quoted_advance[256];
-    unsigned char bracketed_advance[256];
 };
 
 constexpr bool lead_byte(unsigned c) { return is_sjis_lead(static_cast<unsigned char>(c)) != 0; }
@@ -80,11 +80,6 @@ constexpr RoleTable make_role_table() {
             table.advance[token_class][c] = role == ROLE_PLAIN ? 1 : role == ROLE_LEAD ? 2 : 0;
         }
     }
-    for (unsigned c = 0; c < 256; ++c) {
-        const unsigned char step = lead_byte(c) ? 2 : 1;
-        table.quoted_advance[c] = c == '"' || c == '\\' ? 0 : step;
-        table.bracketed_advance[c] = c == '\\' || c == '[' || c == ']' ? 0 : step;
-    }
     return table;
 }
 
@@ -125,9 +120,17 @@ class Sink {
         if (used_ == kSize) flush();
         buffer_[used_++] = c;
     }
-    // Appends the bytes [run, p).
-    void append(const char* run, const char* p) {
+    // Appends the bytes [run, p) of a text that ends at limit.
+    void append(const char* run, const char* p, const char* limit) {
         const std::size_t n = static_cast<std::size_t>(p - run);
+        // Most runs are a few bytes: one copy of sixteen, where the text has
+        // them, is cheaper than a loop or a call.
+        if (n <= kShortRun && limit - run >= static_cast<std::ptrdiff_t>(kShortRun)) {
+            if (used_ > kSize - kShortRun) flush();
+            std::memcpy(buffer_ + used_, run, kShortRun);
+            used_ += n;
+            return;
+        }
         if (n > kSize - used_) {
             flush();
             if (n > kSize / 2) {
@@ -135,13 +138,7 @@ class Sink {
                 return;
             }
         }
-        // Most runs are a few bytes, which a loop copies faster than a call.
-        char* to = buffer_ + used_;
-        if (n > 16) {
-            std::memcpy(to, run, n);
-        } else {
-            for (const char* from = run; from != p; ++from) *to++ = *from;
-        }
+        std::memcpy(buffer_ + used_, run, n);
         used_ += n;
     }
     void flush() {
@@ -150,14 +147,15 @@ class Sink {
     }
 
   private:
-    static constexpr std::size_t kSize = 256;
+    static constexpr std::size_t kSize = 1024;
+    static constexpr std::size_t kShortRun = 16;
     std::string& out_;
     std::size_t used_ = 0;
     char buffer_[kSize];
 };
 
 // Moves p over the bytes whose advance is not 0: the bytes that simply
-// continue a token or a part of it, and whole double-byte characters.
+// continue a token, and whole double-byte characters.
 inline const char* skip_plain(const char* p, const char* end, const unsigned char* advance) {
     while (p != end) {
         const unsigned step = advance[at(p)];
@@ -172,74 +170,10 @@ inline const char* skip_plain(const char* p, const char* end, const unsigned cha
     return p;
 }
 
-// The readers below work on the bytes [p, end) and move p past what they take.
-
-void read_escape(Sink& out, const char*& p, const char* end) {
-    if (p == end) return;
-    const std::size_t length = char_length(p, end);
-    if (length == 2 || *p != '\\') {
-        out.append(p, p + length);
-        p += length;
-        return;
-    }
-    ++p;
-    if (p != end && (*p == 'n' || *p == 'r')) {
-        out.push(*p == 'n' ? '\n' : '\r');
-        ++p;
-    } else {
-        out.push('\\');
-    }
-}
-
-void read_quoted(Sink& out, const char*& p, const char* end) {
-    for (;;) {
-        const char* run = p;
-        p = skip_plain(p, end, kRoles.quoted_advance);
-        out.append(run, p);
-        if (p == end) return;
-        if (*p++ == '"') return;
-        read_escape(out, p, end);
-    }
-}
-
-void read_bracketed(Sink& out, const char*& p, const char* end) {
-    for (;;) {
-        const char* run = p;
-        p = skip_plain(p, end, kRoles.bracketed_advance);
-        out.append(run, p);
-        if (p == end) return;
-        const char c = *p++;
-        if (c == ']') {
-            out.push(']');
-            return;
-        }
-        if (c == '\\') read_escape(out, p, end);
-    }
-}
-
 // The end of [begin, end) without its trailing LF, blank and tab bytes.
 inline const char* trimmed_end(const char* begin, const char* end) {
     while (end != begin && (end[-1] == '\n' || is_blank_or_tab(at(end - 1)))) --end;
     return end;
-}
-
-// Tokens at least this long are first searched, a byte value at a time,
-// for the bytes that could stop them: a call of memchr costs more than a few
-// bytes of the loop, and far less than many.
-constexpr std::ptrdiff_t kLongToken = 64;
-
-// Only a line end, a NUL or a quote can stop a token of a line class: lead
-// bytes continue it either way.
-bool line_class(unsigned index) {
-    return index == TOKEN_LINE || index == TOKEN_SPARE || index == TOKEN_SAORI_LINE;
-}
-
-bool holds_any_of(const char* p, const char* end, std::string_view bytes) {
-    const std::size_t n = static_cast<std::size_t>(end - p);
-    for (char c : bytes) {
-        if (std::memchr(p, c, n) != nullptr) return true;
-    }
-    return false;
 }
 
 // The class's tables; a number past the classes reads as TOKEN_VALUE.
@@ -253,61 +187,258 @@ const char* skip_blanks(const char* p, const char* end) {
     return p;
 }
 
-// True when a plain run that stopped at p is the whole token.
-inline bool ends_token(const char* p, const char* end, const ByteRole* role) {
-    return p == end || role[at(p)] == ROLE_STOP;
+// The part of a token a byte is read in.
+enum class Part { plain, quoted, bracketed };
+
+// Where reading goes on after a backslash in a quoted or bracketed part: the
+// bytes from run on are still to be copied, and reading looks at no byte
+// before resume again.
+struct Escape {
+    const char* run;
+    const char* resume;
+};
+
+// After a backslash, which is dropped, at q: a character that is not a
+// backslash is taken as it is (its bytes are the run up to resume); a second
+// backslash makes "\n" and "\r" of an 'n' or 'r' after it, else stays.
+Escape read_escape(Sink& out, const char* const q, const char* end) {
+    if (q == end) return {end, end};
+    const std::size_t length = char_length(q, end);
+    if (length == 2 || *q != '\\') return {q, q + length};
+    if (q + 1 != end && (q[1] == 'n' || q[1] == 'r')) {
+        out.push(q[1] == 'n' ? '\n' : '\r');
+        return {q + 2, q + 2};
+    }
+    out.push('\\');
+    return {q + 1, q + 1};
 }
 
-std::size_t read_token_at(std::string& out, const char* const begin, const char* const end,
-                          int token_class) {
-    const unsigned index = table_index(token_class);
-    const ByteRole* role = kRoles.role[index];
-    const unsigned char* advance = kRoles.advance[index];
-    const char* p = skip_blanks(begin, end);
-    // A long rest that is one line without quotes or NUL is the token.  Its
-    // line end is looked for first, and that search stops at the first one:
-    // searching the rest of a text of many lines for a quote at every line
-    // made reading them all quadratic.
-    if (line_class(index) && end - p >= kLongToken &&
-        find_line_end(std::string_view(p, static_cast<std::size_t>(end - p))) ==
-            static_cast<std::size_t>(end - p) &&
-        !holds_any_of(p, end, std::string_view("\"\0", 2))) {
-        out.assign(p, trimmed_end(p, end));
-        return static_cast<std::size_t>(end - begin);
+// A token is read sixteen bytes at a time.  Each block gives one bit for
+// every byte that may matter in some part of a token of the class (its stop
+// bytes, quotes, brackets, backslashes) and is not the second byte of a
+// double-byte character; the bytes between those bits are copied in runs
+// without being looked at.
+constexpr unsigned kBlock = 16;
+
+// True when Stops are exactly the bytes that end a token of the class,
+// which the rest of the table agrees with: a quote opens a quoted part, a
+// '[' a bracketed part of a name, and a lead byte takes the byte after it.
+template <unsigned Index, char... Stops>
+constexpr bool stops_are_exact() {
+    for (unsigned c = 0; c < 256; ++c) {
+        bool listed = false;
+        for (char stop : {Stops...}) listed = listed || static_cast<unsigned char>(stop) == c;
+        const ByteRole expected = lead_byte(c)                        ? ROLE_LEAD
+                                  : listed                            ? ROLE_STOP
+                                  : c == '"'                          ? ROLE_QUOTE
+                                  : (Index == TOKEN_NAME && c == '[') ? ROLE_BRACKET
+                                                                      : ROLE_PLAIN;
+        if (kRoles.role[Index][c] != expected) return false;
     }
-    const char* run = p;
-    p = skip_plain(p, end, advance);
-    out.clear();
-    if (ends_token(p, end, role)) {
-        // Most tokens are one plain run of a few bytes, trimmed before it is
-        // copied; a byte loop copies so few faster than a call.
-        const char* const token_end = trimmed_end(run, p);
-        if (token_end - run > 8) {
-            out.append(run, static_cast<std::size_t>(token_end - run));
-        } else {
-            for (; run != token_end; ++run) out.push_back(*run);
-        }
-        return static_cast<std::size_t>(p - begin);
+    return true;
+}
+
+// A bit for each of the sixteen bytes at p that is one of Bytes, or (when
+// High) from 0x80 up.
+template <bool High, char... Bytes>
+inline unsigned byte_bits(const char* p) {
+#if defined(__SSE2__)
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // The high bit of a byte marks it.
+    __m128i hits = High ? block : _mm_setzero_si128();
+    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(Bytes)))), ...);
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+#else
+    unsigned bits = 0;
+    for (unsigned i = 0; i < kBlock; ++i) {
+        const char c = p[i];
+        if ((High && at(p + i) >= 0x80) || ((c == Bytes) || ...)) bits |= 1u << i;
     }
+    return bits;
+#endif
+}
+
+// How a read went: it stopped at stop; when nothing was gathered, the token
+// is the bytes [run, stop) as they stand (before its end is trimmed).
+struct Scan {
+    const char* stop;
+    const char* run;
+    bool gathered;
+};
+
+// Reads from p, in the given part, up to the byte that ends the token (or
+// only the part, when part_only); the bytes [run, p) before it are plain.
+// What is not one plain run is gathered in out, which is emptied first.
+template <unsigned Index, char... Stops>
+Scan scan(std::string& out, const char* run, const char* p, const char* const end, Part part,
+          bool part_only) {
+    static_assert(stops_are_exact<Index, Stops...>(), "the stop bytes disagree with the table");
+    constexpr bool kBrackets = Index == TOKEN_NAME;
+    const ByteRole* const role = kRoles.role[Index];
+    const char* stop = end;
+    bool gathered = false;
     Sink sink(out);
-    sink.append(run, p);
-    while (p != end) {
-        const ByteRole r = role[at(p)];
-        if (r == ROLE_QUOTE) {
-            read_quoted(sink, ++p, end);
-        } else if (r == ROLE_BRACKET) {
-            sink.push('[');
-            read_bracketed(sink, p, end);
-        } else {
-            break;
+    // Copies [run, to) to out, which starts the gathering.
+    auto gather = [&](const char* to) {
+        if (!gathered) {
+            out.clear();
+            gathered = true;
         }
-        run = p;
-        p = skip_plain(p, end, advance);
-        sink.append(run, p);
+        sink.append(run, to, end);
+    };
+    while (p < end) {
+        unsigned bits;
+        const std::size_t left = static_cast<std::size_t>(end - p);
+        if (left >= kBlock) {
+            bits = byte_bits < true, Stops..., '"', '\\', kBrackets ? '[' : '"',
+            kBrackets ? ']' : '"' > (p);
+        } else {
+            // The last bytes, in a block of their own; its bits past the
+            // text mark where the text ends.
+            char last[kBlock] = {};
+            std::memcpy(last, p, left);
+            bits = byte_bits < true, Stops..., '"', '\\', kBrackets ? '[' : '"',
+            kBrackets ? ']' : '"' > (last) | (0xFFFFu << left);
+        }
+        const char* next = p + kBlock;
+        while (bits != 0) {
+            const unsigned i = static_cast<unsigned>(__builtin_ctz(bits));
+            bits &= bits - 1;
+            const char* const q = p + i;
+            if (q >= end) goto done;
+            const unsigned char c = at(q);
+            if (c >= 0x80) {
+                // A double-byte character: its second byte is never a stop.
+                if (is_sjis_lead(c)) {
+                    if (i + 1 < kBlock) {
+                        bits &= ~(1u << (i + 1));
+                    } else {
+                        next = end - q >= 2 ? q + 2 : end;
+                    }
+                }
+                continue;
+            }
+            if (part == Part::plain) {
+                const ByteRole r = role[c];
+                if (r == ROLE_STOP) {
+                    stop = q;
+                    goto done;
+                }
+                if (r == ROLE_QUOTE) {
+                    gather(q);
+                    run = q + 1;
+                    part = Part::quoted;
+                } else if (r == ROLE_BRACKET) {
+                    part = Part::bracketed;  // this '[' stays, later ones go
+                }
+                continue;
+            }
+            if (c == '\\') {
+                gather(q);
+                const Escape escape = read_escape(sink, q + 1, end);
+                run = escape.run;
+                next = escape.resume;
+                break;
+            }
+            if (part == Part::quoted ? c == '"' : c == '[') {
+                // A closing quote and a later '[' are dropped.
+                gather(q);
+                run = q + 1;
+                if (part == Part::bracketed) continue;
+            } else if (part == Part::quoted || c != ']') {
+                continue;
+            }
+            part = Part::plain;
+            if (part_only) {
+                stop = q + 1;
+                goto done;
+            }
+        }
+        p = next;
     }
-    sink.flush();
-    trim_token_end(out);
-    return static_cast<std::size_t>(p - begin);
+done:
+    if (gathered || part_only) {
+        gather(stop);
+        sink.flush();
+        run = stop;
+    }
+    return {stop, run, gathered || part_only};
+}
+
+Scan scan_class(std::string& out, const char* run, const char* p, const char* end, unsigned index,
+                Part part, bool part_only) {
+    switch (index) {
+        case TOKEN_NAME:
+            return scan<TOKEN_NAME, '\0', '\n', '\r', ',', '&', ':'>(out, run, p, end, part,
+                                                                     part_only);
+        case TOKEN_LINE:
+            return scan<TOKEN_LINE, '\0', '\n', '\r'>(out, run, p, end, part, part_only);
+        case TOKEN_SPARE:
+            return scan<TOKEN_SPARE, '\0', '\n', '\r'>(out, run, p, end, part, part_only);
+        case TOKEN_SAORI_LINE:
+            return scan<TOKEN_SAORI_LINE, '\0', '\n', '\r'>(out, run, p, end, part, part_only);
+        case TOKEN_WORD:
+            return scan<TOKEN_WORD, '\0', '\n', '\r', ' '>(out, run, p, end, part, part_only);
+        case TOKEN_INLINE_WORD:
+            return scan<TOKEN_INLINE_WORD, '\0', '\n', '\r', ' '>(out, run, p, end, part,
+                                                                  part_only);
+        case TOKEN_SAORI_WORD:
+            return scan<TOKEN_SAORI_WORD, '\0', '\n', '\r', ' '>(out, run, p, end, part, part_only);
+        case TOKEN_PATTERN:
+            return scan<TOKEN_PATTERN, '\0', '\n', '\r', ']'>(out, run, p, end, part, part_only);
+        case TOKEN_OPERAND:
+            return scan<TOKEN_OPERAND, '\0', '\n', '\r', ',', '(', ')', '&', '|', '!'>(
+                out, run, p, end, part, part_only);
+        case TOKEN_KEY:
+            return scan<TOKEN_KEY, '\0', '\n', '\r', '='>(out, run, p, end, part, part_only);
+        case TOKEN_OPERATOR:
+            // An operator is a run of a few single bytes; nothing opens a part.
+            return {skip_plain(p, end, kRoles.advance[TOKEN_OPERATOR]), run, false};
+        default:
+            return scan<TOKEN_VALUE, '\0', '\n', '\r', ','>(out, run, p, end, part, part_only);
+    }
+}
+
+// Reads the token at the front of [begin, end): into out, or, when it is
+// one plain run and view is given, only as a view of the text.
+std::size_t read_token_at(std::string& out, std::string_view* view, const char* const begin,
+                          const char* const end, int token_class) {
+    const unsigned index = table_index(token_class);
+    const char* const run = skip_blanks(begin, end);
+    // Most tokens are a few plain bytes, which the table reads sooner than a
+    // block would be looked at.
+    const unsigned char* const advance = kRoles.advance[index];
+    const char* const head = end - run > kBlock ? run + kBlock : end;
+    const char* p = run;
+    while (p < head && advance[at(p)] != 0) p += advance[at(p)] == 2 && end - p >= 2 ? 2 : 1;
+    const bool stopped = p == end || (p < head && kRoles.role[index][at(p)] == ROLE_STOP);
+    const Scan read =
+        stopped ? Scan{p, run, false} : scan_class(out, run, p, end, index, Part::plain, false);
+    const std::size_t taken = static_cast<std::size_t>(read.stop - begin);
+    if (read.gathered) {
+        trim_token_end(out);
+        if (view != nullptr) *view = out;
+        return taken;
+    }
+    const char* const token_end = trimmed_end(read.run, read.stop);
+    if (view != nullptr) {
+        *view = std::string_view(read.run, static_cast<std::size_t>(token_end - read.run));
+    } else {
+        out.clear();
+        out.append(read.run, static_cast<std::size_t>(token_end - read.run));
+    }
+    return taken;
+}
+
+// Reads one part from the front of the source into out (appended).
+void read_part(std::string& out, TextSource& source, Part part) {
+    const std::string_view rest = source.view();
+    std::string part_text;
+    const Scan read =
+        scan_class(part_text, rest.data(), rest.data(), rest.data() + rest.size(),
+                   part == Part::quoted ? unsigned{TOKEN_LINE} : unsigned{TOKEN_NAME}, part, true);
+    out += part_text;
+    source.skip(static_cast<std::size_t>(read.stop - rest.data()));
 }
 
 }  // namespace
@@ -353,7 +484,14 @@ std::size_t find_line_end(std::string_view text) {
     // would have returned.
     constexpr std::size_t kShortLine = 64;
     const std::size_t head = std::min(text.size(), kShortLine);
-    for (std::size_t i = 0; i < head; ++i) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; head - i >= kBlock; i += kBlock) {
+        const unsigned bits = byte_bits<false, '\n', '\r'>(begin + i);
+        if (bits != 0) return i + static_cast<std::size_t>(__builtin_ctz(bits));
+    }
+#endif
+    for (; i < head; ++i) {
         if (begin[i] == '\n' || begin[i] == '\r') return i;
     }
     std::size_t window = kShortLine;
@@ -370,23 +508,12 @@ std::size_t find_line_end(std::string_view text) {
 }
 
 std::size_t read_token(std::string& out, std::string_view text, int token_class) {
-    return read_token_at(out, text.data(), text.data() + text.size(), token_class);
+    return read_token_at(out, nullptr, text.data(), text.data() + text.size(), token_class);
 }
 
 std::size_t read_token_view(std::string_view& token, std::string& scratch, std::string_view text,
                             int token_class) {
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const unsigned index = table_index(token_class);
-    const char* const run = skip_blanks(begin, end);
-    const char* const p = skip_plain(run, end, kRoles.advance[index]);
-    if (ends_token(p, end, kRoles.role[index])) {
-        token = std::string_view(run, static_cast<std::size_t>(trimmed_end(run, p) - run));
-        return static_cast<std::size_t>(p - begin);
-    }
-    const std::size_t taken = read_token_at(scratch, begin, end, token_class);
-    token = scratch;
-    return taken;
+    return read_token_at(scratch, &token, text.data(), text.data() + text.size(), token_class);
 }
 
 int get_token(std::string& out, TextSource& source, int token_class) {
@@ -407,32 +534,22 @@ int get_line_token(std::string& out, TextSource& source) {
 }
 
 int get_quoted(std::string& out, TextSource& source) {
-    const std::string_view rest = source.view();
-    const char* p = rest.data();
-    Sink sink(out);
-    read_quoted(sink, p, rest.data() + rest.size());
-    sink.flush();
-    source.skip(static_cast<std::size_t>(p - rest.data()));
+    read_part(out, source, Part::quoted);
     return 1;
 }
 
 int get_bracketed(std::string& out, TextSource& source) {
-    const std::string_view rest = source.view();
-    const char* p = rest.data();
-    Sink sink(out);
-    read_bracketed(sink, p, rest.data() + rest.size());
-    sink.flush();
-    source.skip(static_cast<std::size_t>(p - rest.data()));
+    read_part(out, source, Part::bracketed);
     return 1;
 }
 
 int get_escape(std::string& out, TextSource& source) {
     const std::string_view rest = source.view();
-    const char* p = rest.data();
     Sink sink(out);
-    read_escape(sink, p, rest.data() + rest.size());
+    const Escape escape = read_escape(sink, rest.data(), rest.data() + rest.size());
+    sink.append(escape.run, escape.resume, rest.data() + rest.size());
     sink.flush();
-    source.skip(static_cast<std::size_t>(p - rest.data()));
+    source.skip(static_cast<std::size_t>(escape.resume - rest.data()));
     return 1;
 }
 

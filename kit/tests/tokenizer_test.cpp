@@ -343,9 +343,9 @@ std::string random_text(std::mt19937& random, std::size_t max_length = 40) {
     return text;
 }
 
-// The first token of the text (copied and as a view), and then every line of
-// it, read by the tokenizer and by the reference: the same results, tokens
-// and rests.
+// The first token of the text (copied and as a view), its front read as a
+// quoted, bracketed or escaped part, and then every line of it, read by the
+// tokenizer and by the reference: the same results, tokens and rests.
 void expect_as_reference(const std::string& text, int token_class) {
     std::string expected;
     std::string out;
@@ -363,6 +363,24 @@ void expect_as_reference(const std::string& text, int token_class) {
         << "class " << token_class << " text " << testing::PrintToString(text);
     ASSERT_EQ(view, expected) << "class " << token_class << " text "
                               << testing::PrintToString(text);
+
+    // The parts get_token reads after a quote, a bracket or a backslash,
+    // read straight from the front of the text: appended to what out holds.
+    const struct {
+        int (*read)(std::string&, TextSource&);
+        void (*model)(std::string&, reference::Source&);
+    } parts[] = {{kit::get_quoted, reference::quoted},
+                 {kit::get_bracketed, reference::bracketed},
+                 {kit::get_escape, reference::escape}};
+    for (const auto& part : parts) {
+        out = expected = "held";
+        TextSource part_source(text);
+        reference::Source part_ref{text};
+        ASSERT_EQ(part.read(out, part_source), 1);
+        part.model(expected, part_ref);
+        ASSERT_EQ(out, expected) << "text " << testing::PrintToString(text);
+        ASSERT_EQ(part_source.rest(), part_ref.text.substr(part_ref.pos));
+    }
 
     reference::Source ref_lines{text};
     TextSource lines(text);
