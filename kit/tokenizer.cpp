@@ -272,7 +272,6 @@ struct Scan {
 template <unsigned Index, char... Stops>
 Scan scan(std::string& out, const char* run, const char* p, const char* const end, Part part,
           bool part_only) {
-    static_assert(stops_are_exact<Index, Stops...>(), "the stop bytes disagree with the table");
     constexpr bool kBrackets = Index == TOKEN_NAME;
     const ByteRole* const role = kRoles.role[Index];
     const char* stop = end;
@@ -365,37 +364,46 @@ done:
     return {stop, run, gathered || part_only};
 }
 
-Scan scan_class(std::string& out, const char* run, const char* p, const char* end, unsigned index,
-                Part part, bool part_only) {
+// The bytes that end a token of a class, for the block readers: f is
+// called with ClassBytes<class, its stop bytes...>.
+template <unsigned Index, char... Stops>
+struct ClassBytes {
+    static_assert(stops_are_exact<Index, Stops...>(), "the stop bytes disagree with the table");
+    static Scan scan(std::string& out, const char* run, const char* p, const char* end, Part part,
+                     bool part_only) {
+        return kit::scan<Index, Stops...>(out, run, p, end, part, part_only);
+    }
+    // The bits of the bytes at p that end a plain run of the class.
+    static unsigned run_ends(const char* p) {
+        return byte_bits < true, Stops..., '"', Index == TOKEN_NAME ? '[' : '"' > (p);
+    }
+};
+
+template <typename F>
+auto with_class(unsigned index, F&& f) {
     switch (index) {
         case TOKEN_NAME:
-            return scan<TOKEN_NAME, '\0', '\n', '\r', ',', '&', ':'>(out, run, p, end, part,
-                                                                     part_only);
+            return f(ClassBytes<TOKEN_NAME, '\0', '\n', '\r', ',', '&', ':'>{});
         case TOKEN_LINE:
-            return scan<TOKEN_LINE, '\0', '\n', '\r'>(out, run, p, end, part, part_only);
+            return f(ClassBytes<TOKEN_LINE, '\0', '\n', '\r'>{});
         case TOKEN_SPARE:
-            return scan<TOKEN_SPARE, '\0', '\n', '\r'>(out, run, p, end, part, part_only);
+            return f(ClassBytes<TOKEN_SPARE, '\0', '\n', '\r'>{});
         case TOKEN_SAORI_LINE:
-            return scan<TOKEN_SAORI_LINE, '\0', '\n', '\r'>(out, run, p, end, part, part_only);
+            return f(ClassBytes<TOKEN_SAORI_LINE, '\0', '\n', '\r'>{});
         case TOKEN_WORD:
-            return scan<TOKEN_WORD, '\0', '\n', '\r', ' '>(out, run, p, end, part, part_only);
+            return f(ClassBytes<TOKEN_WORD, '\0', '\n', '\r', ' '>{});
         case TOKEN_INLINE_WORD:
-            return scan<TOKEN_INLINE_WORD, '\0', '\n', '\r', ' '>(out, run, p, end, part,
-                                                                  part_only);
+            return f(ClassBytes<TOKEN_INLINE_WORD, '\0', '\n', '\r', ' '>{});
         case TOKEN_SAORI_WORD:
-            return scan<TOKEN_SAORI_WORD, '\0', '\n', '\r', ' '>(out, run, p, end, part, part_only);
+            return f(ClassBytes<TOKEN_SAORI_WORD, '\0', '\n', '\r', ' '>{});
         case TOKEN_PATTERN:
-            return scan<TOKEN_PATTERN, '\0', '\n', '\r', ']'>(out, run, p, end, part, part_only);
+            return f(ClassBytes<TOKEN_PATTERN, '\0', '\n', '\r', ']'>{});
         case TOKEN_OPERAND:
-            return scan<TOKEN_OPERAND, '\0', '\n', '\r', ',', '(', ')', '&', '|', '!'>(
-                out, run, p, end, part, part_only);
+            return f(ClassBytes<TOKEN_OPERAND, '\0', '\n', '\r', ',', '(', ')', '&', '|', '!'>{});
         case TOKEN_KEY:
-            return scan<TOKEN_KEY, '\0', '\n', '\r', '='>(out, run, p, end, part, part_only);
-        case TOKEN_OPERATOR:
-            // An operator is a run of a few single bytes; nothing opens a part.
-            return {skip_plain(p, end, kRoles.advance[TOKEN_OPERATOR]), run, false};
+            return f(ClassBytes<TOKEN_KEY, '\0', '\n', '\r', '='>{});
         default:
-            return scan<TOKEN_VALUE, '\0', '\n', '\r', ','>(out, run, p, end, part, part_only);
+            return f(ClassBytes<TOKEN_VALUE, '\0', '\n', '\r', ','>{});
     }
 }
 
@@ -405,15 +413,44 @@ std::size_t read_token_at(std::string& out, std::string_view* view, const char* 
                           const char* const end, int token_class) {
     const unsigned index = table_index(token_class);
     const char* const run = skip_blanks(begin, end);
-    // Most tokens are a few plain bytes, which the table reads sooner than a
-    // block would be looked at.
-    const unsigned char* const advance = kRoles.advance[index];
-    const char* const head = end - run > kBlock ? run + kBlock : end;
-    const char* p = run;
-    while (p < head && advance[at(p)] != 0) p += advance[at(p)] == 2 && end - p >= 2 ? 2 : 1;
-    const bool stopped = p == end || (p < head && kRoles.role[index][at(p)] == ROLE_STOP);
-    const Scan read =
-        stopped ? Scan{p, run, false} : scan_class(out, run, p, end, index, Part::plain, false);
+    Scan read{end, run, false};
+    if (index == TOKEN_OPERATOR) {
+        // An operator is a run of a few single bytes; nothing opens a part.
+        read.stop = skip_plain(run, end, kRoles.advance[TOKEN_OPERATOR]);
+    } else if (end - run >= static_cast<std::ptrdiff_t>(kBlock)) {
+        // Most tokens are one plain run that ends within the first block.
+        read = with_class(index, [&](auto bytes) {
+            const char* next = run + kBlock;
+            for (unsigned bits = bytes.run_ends(run); bits != 0; bits &= bits - 1) {
+                const unsigned i = static_cast<unsigned>(__builtin_ctz(bits));
+                const char* const p = run + i;
+                if (at(p) < 0x80) {
+                    if (kRoles.role[index][at(p)] == ROLE_STOP) return Scan{p, run, false};
+                    return bytes.scan(out, run, p, end, Part::plain, false);
+                }
+                // A double-byte character: its second byte is never a stop.
+                if (!is_sjis_lead(at(p))) continue;
+                if (i + 1 < kBlock) {
+                    bits &= ~(2u << i);
+                } else {
+                    next = end - p >= 2 ? p + 2 : end;
+                }
+            }
+            return bytes.scan(out, run, next, end, Part::plain, false);
+        });
+    } else {
+        // A short rest: the table reads it sooner than a block of its own.
+        const unsigned char* const advance = kRoles.advance[index];
+        const char* p = run;
+        while (p < end && advance[at(p)] != 0) p += advance[at(p)] == 2 && end - p >= 2 ? 2 : 1;
+        if (p < end && kRoles.role[index][at(p)] != ROLE_STOP) {
+            read = with_class(index, [&](auto bytes) {
+                return bytes.scan(out, run, p, end, Part::plain, false);
+            });
+        } else {
+            read.stop = p;
+        }
+    }
     const std::size_t taken = static_cast<std::size_t>(read.stop - begin);
     if (read.gathered) {
         trim_token_end(out);
@@ -434,9 +471,11 @@ std::size_t read_token_at(std::string& out, std::string_view* view, const char* 
 void read_part(std::string& out, TextSource& source, Part part) {
     const std::string_view rest = source.view();
     std::string part_text;
-    const Scan read =
-        scan_class(part_text, rest.data(), rest.data(), rest.data() + rest.size(),
-                   part == Part::quoted ? unsigned{TOKEN_LINE} : unsigned{TOKEN_NAME}, part, true);
+    const char* const begin = rest.data();
+    const Scan read = with_class(
+        part == Part::quoted ? unsigned{TOKEN_LINE} : unsigned{TOKEN_NAME}, [&](auto bytes) {
+            return bytes.scan(part_text, begin, begin, begin + rest.size(), part, true);
+        });
     out += part_text;
     source.skip(static_cast<std::size_t>(read.stop - rest.data()));
 }
