@@ -23,13 +23,13 @@ const std::string_view kSystem = "System.";
 const std::string_view kRequestEvent = "System.Request.Event";
 const std::string_view kRequestReference = "System.Request.Reference";
 
-// What a reference or an inline code yields.  Only a piece of status 200
-// inserts its text; a piece cut by the budget yields nothing and is not
-// reported as a missing entry.
+// What a reference or an inline code yields; its text is the entry it adds
+// to the list of its text.  Only a piece of status 200 inserts its text; a
+// piece cut by the budget yields nothing and is not reported as a missing
+// entry.
 struct Piece {
     std::int32_t code = 0;
     std::int32_t version = 0;
-    std::string text;
     bool cut = false;
 };
 
@@ -93,8 +93,8 @@ bool spend(Ghost& ghost, std::uint32_t steps, std::uint64_t bytes,
 void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::string_view whole,
           char closing, unsigned depth, std::string& result, s20_data* status_to);
 
-// The bytes from the front of text (its first byte always) up to a '$',
-// '}' or ')' that is no second byte of a character.  Eight single-byte
+// The bytes from the front of text (its first character always) up to a
+// '$', '}' or ')' that is no second byte of a character.  Eight single-byte
 // characters at a time where the text allows.
 std::size_t plain_run(std::string_view text) {
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
@@ -103,7 +103,8 @@ std::size_t plain_run(std::string_view text) {
         const std::uint64_t x = word ^ (kOnes * byte);
         return ((x - kOnes) & ~x & kHigh) != 0;
     };
-    std::size_t n = 1;
+    std::size_t n =
+        kit::is_sjis_lead(static_cast<unsigned char>(text[0])) && text.size() > 1 ? 2 : 1;
     while (n < text.size()) {
         if (text.size() - n >= 8) {
             std::uint64_t word;
@@ -150,8 +151,7 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
         // A back reference: the leading digits number an earlier piece.
         const std::int32_t n = kit::to_long(name);
         piece.code = 200;
-        piece.text = static_cast<std::size_t>(n) < list.size() ? list.get(n) : kNotReturn;
-        list.add(piece.text);
+        list.add(static_cast<std::size_t>(n) < list.size() ? list.get(n) : kNotReturn);
     } else {
         std::string word;
         if (get_entryword(ghost, request, word, std::move(name)) == 0) {
@@ -161,10 +161,11 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
             piece.cut = true;
             list.add(std::string());
         } else {
-            kit::TextSource cursor(word);
-            walk(ghost, request, cursor, word, ' ', depth + 1, piece.text, nullptr);
+            kit::TextSource cursor(std::move(word));
+            std::string text;
+            walk(ghost, request, cursor, cursor.view(), ' ', depth + 1, text, nullptr);
             piece.code = 200;
-            list.add(piece.text);
+            list.add(std::move(text));
         }
     }
     return piece;
@@ -175,7 +176,8 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
 // (as expand_inline_event is): its records would otherwise enlarge every
 // level of a deep chain of references, which must fit the host thread's
 // stack even inside nested inline events.
-[[gnu::noinline]] Piece inline_event(Ghost& ghost, const std::vector<std::string>& args) {
+[[gnu::noinline]] Piece inline_event(Ghost& ghost, std::vector<std::string>& args,
+                                     std::string& text) {
     Piece piece;
     if (ghost.expansion_budget.inline_nesting >= kMaxInlineNesting) {
         warn(ghost, "$(vetrel_event ", args[0], ") : inline events nested ",
@@ -190,7 +192,7 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
     query.set_event(args[0]);
     for (std::size_t i = 1; i < args.size(); ++i) {
         print("args : " + args[i] + "\n");
-        query.set_reference(args[i], static_cast<std::int32_t>(i - 1));
+        query.set_reference(std::move(args[i]), static_cast<std::int32_t>(i - 1));
     }
     log_line(ghost, 1, "= input_event\n");
     log_line(ghost, 1, "event : ", query.get_event(), "\n");
@@ -204,8 +206,8 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
     --ghost.expansion_budget.inline_nesting;
     piece.code = answer.get_command_code();
     piece.version = answer.get_command_version();
-    piece.text = std::move(answer.Buffer);
-    log_line(ghost, 1, "=return buffer : ", piece.text, "\n");
+    text = std::move(answer.Buffer);
+    log_line(ghost, 1, "=return buffer : ", text, "\n");
     return piece;
 }
 
@@ -215,6 +217,7 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
                                             entry_list& list, unsigned depth) {
     std::string code;
     Piece piece;
+    std::string text;
     if (!take_enclosed(ghost, request, source, whole, ')', depth, code)) {
         piece.cut = true;
     } else {
@@ -225,25 +228,28 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
         std::string arg;
         while (kit::get_token(arg, words, kit::TOKEN_INLINE_WORD) != 0) args.push_back(arg);
         if (command == "vetrel_event") {
-            if (!args.empty()) piece = inline_event(ghost, args);
+            if (!args.empty()) piece = inline_event(ghost, args, text);
         } else if (command == "chr") {
             piece.version = 25;
             piece.code = args.empty() ? 204 : 200;
             const char byte = args.empty() ? '\0' : static_cast<char>(kit::to_long(args[0]) & 0xFF);
-            if (byte != '\0') piece.text.assign(1, byte);
+            if (byte != '\0') text.assign(1, byte);
         } else {
             print("vexcode\n");
         }
     }
-    list.add(piece.text);
+    list.add(std::move(text));
     return piece;
 }
 
-// Inserts a piece that yielded text, within the budget, and passes its
-// status and version on to the record that collects them.
-void insert(Ghost& ghost, Piece& piece, std::string& result, s20_data* status_to) {
-    if (!spend(ghost, 0, piece.text.size())) return;
-    result += piece.text;
+// Inserts the text of a piece that yielded text, the bytes of head and then
+// those of tail, within the budget, and passes its status and version on to
+// the record that collects them.
+void insert(Ghost& ghost, const Piece& piece, std::string_view head, std::string_view tail,
+            std::string& result, s20_data* status_to) {
+    if (!spend(ghost, 0, head.size() + tail.size())) return;
+    result.append(head);
+    result.append(tail);
     if (status_to != nullptr) {
         status_to->set_command_code(piece.code);
         status_to->set_command_version(piece.version);
@@ -257,31 +263,32 @@ void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::s
           char closing, unsigned depth, std::string& result, s20_data* status_to) {
     if (depth >= kMaxExpansionDepth) return;
     entry_list list;
-    std::string character;
     while (!source.empty()) {
         const unsigned char c = source.byte();
-        if (kit::is_sjis_lead(c)) {
-            kit::take_char(character, source);
-            result += character;
-            continue;
-        }
         const unsigned char next = source.size() > 1 ? source.byte(1) : 0;
         if (c == '$' && next == '{') {
             const std::string_view from_here = whole.substr(whole.size() - source.size());
-            Piece piece = expand_entry(ghost, request, source, whole, list, depth);
+            const Piece piece = expand_entry(ghost, request, source, whole, list, depth);
             if (piece.code == 200) {
-                insert(ghost, piece, result, status_to);
+                insert(ghost, piece, list.last(), {}, result, status_to);
             } else if (!piece.cut) {
                 warn(ghost, from_here, kNoEntry);
             }
         } else if (c == '}' && closing == '}') {
             break;
         } else if (c == '$' && next == '(') {
-            Piece piece = expand_inline_event(ghost, request, source, whole, list, depth);
+            const Piece piece = expand_inline_event(ghost, request, source, whole, list, depth);
             if (piece.code == 200) {
-                const std::size_t escape = piece.text.rfind("\\e");
-                if (escape != std::string::npos) piece.text.erase(escape, 2);
-                insert(ghost, piece, result, status_to);
+                // The list keeps the answer whole; the text leaves out its
+                // last "\e".
+                const std::string_view text = list.last();
+                const std::size_t escape = text.rfind("\\e");
+                if (escape == std::string_view::npos) {
+                    insert(ghost, piece, text, {}, result, status_to);
+                } else {
+                    insert(ghost, piece, text.substr(0, escape), text.substr(escape + 2), result,
+                           status_to);
+                }
             }
         } else if (c == ')' && closing == ')') {
             break;
@@ -330,7 +337,10 @@ int get_entryword(Ghost& ghost, const s20_data& request, std::string& word, std:
         }
     } else {
         kit::TextSource rest(std::move(name));
-        std::vector<std::string> names;
+        // Every reference asks for a list of names: the ghost's keeps its
+        // storage from one to the next.
+        std::vector<std::string>& names = ghost.entry_names;
+        names.clear();
         std::string token;
         std::string separator;
         while (kit::get_token(token, rest, kit::TOKEN_NAME) != 0) {
