@@ -30,6 +30,8 @@ const char kRequestEvent[] = "System.Request.Event";
 const char kRequestReference[] = "System.Request.Reference";
 const char kUserEvent[] = "System.UserEvent";
 const char kUserReference[] = "System.UserReference";
+// Looked up by every run: built once, not at each lookup.
+const std::string kUserEventName = kUserEvent;
 
 bool begins_with(std::string_view text, std::string_view prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -163,7 +165,7 @@ std::int32_t RequestSymbols::number(Symbol& symbols, std::size_t slot) {
 
 void system_entry_output(const Symbol& symbols, shiori::s20_data& request, shiori::logcode& log) {
     if (log.passes(1)) log.write(" -- system_entry_output --\n", 1);
-    const std::string event = symbols.get_system_symbol_str(kUserEvent);
+    const std::string event = symbols.get_system_symbol_str(kUserEventName);
     if (event.empty()) return;
     request.clear_reference();
     request.set_event(event);
