@@ -93,6 +93,27 @@ bool spend(Ghost& ghost, std::uint32_t steps, std::uint64_t bytes,
 void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::string_view whole,
           char closing, unsigned depth, std::string& result, s20_data* status_to);
 
+// The bytes of the character at the front of text, which must not be empty:
+// a lead byte takes the byte after it, as take_char does.
+std::size_t first_char_size(std::string_view text) {
+    return kit::is_sjis_lead(static_cast<unsigned char>(text[0])) && text.size() > 1 ? 2 : 1;
+}
+
+// Reads tokens of the class from the front of text one after another, as
+// get_token does, and passes each to take up to the first empty one; with
+// separated, the character after each token is skipped.
+template <typename Take>
+void read_tokens(std::string_view text, int token_class, bool separated, Take take) {
+    std::string scratch;
+    std::string_view token;
+    for (;;) {
+        text.remove_prefix(kit::read_token_view(token, scratch, text, token_class));
+        if (token.empty()) return;
+        take(token);
+        if (separated && !text.empty()) text.remove_prefix(first_char_size(text));
+    }
+}
+
 // The bytes from the front of text (its first character always) up to a
 // '$', '}' or ')' that is no second byte of a character.  Eight single-byte
 // characters at a time where the text allows.
@@ -103,8 +124,7 @@ std::size_t plain_run(std::string_view text) {
         const std::uint64_t x = word ^ (kOnes * byte);
         return ((x - kOnes) & ~x & kHigh) != 0;
     };
-    std::size_t n =
-        kit::is_sjis_lead(static_cast<unsigned char>(text[0])) && text.size() > 1 ? 2 : 1;
+    std::size_t n = first_char_size(text);
     while (n < text.size()) {
         if (text.size() - n >= 8) {
             std::uint64_t word;
@@ -221,12 +241,15 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
     if (!take_enclosed(ghost, request, source, whole, ')', depth, code)) {
         piece.cut = true;
     } else {
-        kit::TextSource words(std::move(code));
         std::string command;
-        kit::get_token(command, words, kit::TOKEN_INLINE_WORD);
         std::vector<std::string> args;
-        std::string arg;
-        while (kit::get_token(arg, words, kit::TOKEN_INLINE_WORD) != 0) args.push_back(arg);
+        read_tokens(code, kit::TOKEN_INLINE_WORD, false, [&](std::string_view token) {
+            if (command.empty()) {
+                command = token;
+            } else {
+                args.emplace_back(token);
+            }
+        });
         if (command == "vetrel_event") {
             if (!args.empty()) piece = inline_event(ghost, args, text);
         } else if (command == "chr") {
@@ -306,6 +329,8 @@ void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::s
 }  // namespace
 
 int entry_list::add(std::string word) {
+    // A sentence has a few references: one allocation for them.
+    if (words_.empty()) words_.reserve(8);
     words_.push_back(std::move(word));
     return 1;
 }
@@ -329,24 +354,19 @@ int get_entryword(Ghost& ghost, const s20_data& request, std::string& word, std:
     word.clear();
     if (starts_with(name, kSystem)) {
         if (starts_with(name, kRequestEvent)) {
-            word = request.get_event();
+            word = request.Event;
         } else if (starts_with(name, kRequestReference)) {
             const std::int32_t n =
                 kit::to_long(std::string_view(name).substr(kRequestReference.size()));
-            if (n >= 0) word = request.get_reference(static_cast<unsigned>(n));
+            if (n >= 0) word = request.reference_view(static_cast<unsigned>(n));
         }
     } else {
-        kit::TextSource rest(std::move(name));
         // Every reference asks for a list of names: the ghost's keeps its
         // storage from one to the next.
         std::vector<std::string>& names = ghost.entry_names;
         names.clear();
-        std::string token;
-        std::string separator;
-        while (kit::get_token(token, rest, kit::TOKEN_NAME) != 0) {
-            kit::take_char(separator, rest);
-            names.push_back(token);
-        }
+        read_tokens(name, kit::TOKEN_NAME, true,
+                    [&](std::string_view token) { names.emplace_back(token); });
         ghost.dictionary.pick_word(word, names, ghost.random_state);
     }
     const int found = word.empty() ? 0 : 1;
