@@ -26,10 +26,10 @@ void request::request_getsentence(s20_data& answer, const s20_data& query) {
             answer.set_command_version(20);
             break;
         case 22:
-            if (query.get_event() == "SE.GhostCommunicate") {
+            if (query.Event == "SE.GhostCommunicate") {
                 answer.set_command_code(204);
                 answer.set_command_version(23);
-            } else if (query.get_event() == "SE.NoSearchDic") {
+            } else if (query.Event == "SE.NoSearchDic") {
                 answer.set_command_code(204);
                 answer.set_command_version(22);
             } else {
