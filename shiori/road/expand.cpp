@@ -209,15 +209,19 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
     s20_data query;
     query.set_command_version(22);
     query.set_command_code(KIND_GET_SENTENCE);
-    query.set_event(args[0]);
+    query.set_event(std::move(args[0]));
     for (std::size_t i = 1; i < args.size(); ++i) {
         print("args : " + args[i] + "\n");
         query.set_reference(std::move(args[i]), static_cast<std::int32_t>(i - 1));
     }
     log_line(ghost, 1, "= input_event\n");
-    log_line(ghost, 1, "event : ", query.get_event(), "\n");
-    for (unsigned i = 0; i < query.reference_count(); ++i) {
-        log_line(ghost, 1, "reference", std::to_string(i), " : ", query.get_reference(i), "\n");
+    // Their parts are made only when the log takes them.
+    if (ghost.shiori_log.passes(1)) {
+        log_line(ghost, 1, "event : ", query.Event, "\n");
+        for (unsigned i = 0; i < query.reference_count(); ++i) {
+            log_line(ghost, 1, "reference", std::to_string(i), " : ", query.reference_view(i),
+                     "\n");
+        }
     }
     s20_data answer;
     request handler(ghost);
@@ -246,9 +250,11 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
         read_tokens(code, kit::TOKEN_INLINE_WORD, false, [&](std::string_view token) {
             if (command.empty()) {
                 command = token;
-            } else {
-                args.emplace_back(token);
+                return;
             }
+            // An inline event has its event and a few references.
+            if (args.empty()) args.reserve(4);
+            args.emplace_back(token);
         });
         if (command == "vetrel_event") {
             if (!args.empty()) piece = inline_event(ghost, args, text);

@@ -102,7 +102,7 @@ void request::dispatch(s20_data& answer, s20_data&& query) {
 int request::fixed_answers(s20_data& answer, const s20_data& query) {
     if (answer.get_command_code() == 204 && query.get_command_code() == KIND_GET_SENTENCE) {
         for (const FixedAnswer& fixed : kFixedAnswers) {
-            if (query.get_event() == fixed.event) {
+            if (query.Event == fixed.event) {
                 answer.set_command_code(200);
                 answer.set_buffer(fixed.value);
                 break;

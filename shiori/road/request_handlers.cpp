@@ -40,7 +40,7 @@ void request::request_getsentence(s20_data& answer, const s20_data& query) {
                     s20_data source;
                     source.set_buffer(std::move(sentence));
                     expand_whole(ghost_, query, answer, source);
-                    answer.set_command_code(answer.get_buffer().empty() ? 204 : 200);
+                    answer.set_command_code(answer.Buffer.empty() ? 204 : 200);
                 } else {
                     answer.set_command_code(204);
                 }
