@@ -1,5 +1,6 @@
 #include "shiori/road/expand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -134,9 +135,14 @@ std::size_t plain_run(std::string_view text) {
                 continue;
             }
         }
-        const unsigned char b = static_cast<unsigned char>(text[n]);
-        if (b == '$' || b == '}' || b == ')') break;
-        n += kit::is_sjis_lead(b) && n + 1 < text.size() ? 2 : 1;
+        // The eight bytes hold a stop or a double-byte character: they are
+        // taken one by one before the next eight are tried at once.
+        const std::size_t window_end = std::min(text.size(), n + 8);
+        while (n < window_end) {
+            const unsigned char b = static_cast<unsigned char>(text[n]);
+            if (b == '$' || b == '}' || b == ')') return n;
+            n += kit::is_sjis_lead(b) && n + 1 < text.size() ? 2 : 1;
+        }
     }
     return n;
 }
