@@ -224,9 +224,12 @@ void BM_Shiori3GetFloor(benchmark::State& state) {
     const std::string request = bench::talk_request();
     std::string answer_text = request;
     shiori::answer_request(talking.ghost, answer_text);
-    shiori::s20_data answered;
-    answered.parse("GET SHIORI/3.0\r\n" + answer_text.substr(answer_text.find("\r\n") + 2));
-    const std::string value = answered.get_reference(0);
+    // The value as the answer's Value line carries it (the parser takes no
+    // Value line: it is no request header).
+    const std::string value_line = "\r\nValue: ";
+    const std::size_t from = answer_text.find(value_line) + value_line.size();
+    const std::string value =
+        answer_text.substr(from, answer_text.find("\r\n", from) - from);
     std::string text;
     for (auto _ : state) {
         shiori::s20_data query;
@@ -238,6 +241,7 @@ void BM_Shiori3GetFloor(benchmark::State& state) {
         answer.encode(text, query);
         benchmark::DoNotOptimize(text.data());
     }
+    if (text != answer_text) state.SkipWithError("the floor's answer is not the road's");
 }
 
 // A script of straight arithmetic (the machine's jumps go only forward).

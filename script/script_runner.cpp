@@ -117,7 +117,7 @@ int Engine::vetrel_script_execute(shiori::s20_data& request) {
     if (logged) script_log.write_request_dump("script inputdata", request, 1);
     const int result = script_machine.exec_code();
     symbol_listing.write(symbol_table, script_log);
-    system_entry_output(symbol_table, request, script_log);
+    request_symbols.system_entry_output(symbol_table, request, script_log);
     symbol_table.clear_system_symbols();
     // The texts that commands made for this run (itoa, get_initfiledata)
     // end with it; kept, every distinct value ever computed would stay and
@@ -161,9 +161,11 @@ std::int32_t RequestSymbols::number(Symbol& symbols, std::size_t slot) {
     return numbers_[slot];
 }
 
-void system_entry_output(const Symbol& symbols, shiori::s20_data& request, shiori::logcode& log) {
+void RequestSymbols::system_entry_output(Symbol& symbols, shiori::s20_data& request,
+                                         shiori::logcode& log) {
     if (log.passes(1)) log.write(" -- system_entry_output --\n", 1);
-    const std::string event = symbols.get_system_symbol_str(kUserEvent);
+    // Every run asks: its number is kept, not looked up by name.
+    const std::string& event = symbols.record(number(symbols, 1)).str;
     if (event.empty()) return;
     request.clear_reference();
     request.set_event(event);

@@ -23,15 +23,19 @@ namespace script {
 // request record keeps them for the dictionary.
 constexpr unsigned kSystemReferences = 256;
 
-// The System symbols that carry a request into the script.  Every run sets
-// them, so their numbers are looked up once and kept while the table's
-// layout stays the same.  One instance serves one table.
+// The System symbols that carry a request into the script and back.  Every
+// run sets and reads them, so their numbers are looked up once and kept
+// while the table's layout stays the same.  One instance serves one table.
 class RequestSymbols {
   public:
     // The request into the System symbols: its event and references below
     // kSystemReferences, and empty user symbols beside them.  Missing
     // symbols are added as strings, in that order.
     void set(Symbol& symbols, const shiori::s20_data& request);
+    // When the script set "System.UserEvent", the request takes it as its
+    // event and rebuilds its references from every "System.UserReference"
+    // symbol; otherwise the request stays as it is.  Traced to log.
+    void system_entry_output(Symbol& symbols, shiori::s20_data& request, shiori::logcode& log);
 
   private:
     // The number of the symbol of slot: 0 the event, 1 the user event, then
@@ -42,10 +46,6 @@ class RequestSymbols {
     std::vector<std::int32_t> numbers_;  // index: slot
     std::string name_;
 };
-// When the script set "System.UserEvent", the request takes it as its event
-// and rebuilds its references from every "System.UserReference" symbol;
-// otherwise the request stays as it is.  Traced to log.
-void system_entry_output(const Symbol& symbols, shiori::s20_data& request, shiori::logcode& log);
 
 }  // namespace script
 

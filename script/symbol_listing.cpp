@@ -38,16 +38,33 @@ struct LineParts {
         return total;
     }
 
+    // Passes the pieces of the line to put, in order.
+    template <typename Put>
+    void each_piece(Put put) const {
+        put(std::string_view(name));
+        put(std::string_view(numbers, numbers_size));
+        put(std::string_view(value.str));
+        for (const std::string& element : value.strdim) {
+            put(std::string_view("|\t"));
+            put(std::string_view(element));
+        }
+        put(std::string_view(":\n"));
+    }
+
     template <typename Out>
     void write(Out& out) const {
-        out.append(name);
-        out.append(std::string_view(numbers, numbers_size));
-        out.append(value.str);
-        for (const std::string& element : value.strdim) {
-            out.append("|\t");
-            out.append(element);
-        }
-        out.append(":\n");
+        each_piece([&out](std::string_view piece) { out.append(piece); });
+    }
+
+    // Every run formats the lines of the symbols it changed: the line grows
+    // the string once instead of once a piece.
+    void write(std::string& out) const {
+        std::size_t at = out.size();
+        out.resize(at + size());
+        each_piece([&](std::string_view piece) {
+            std::memcpy(&out[at], piece.data(), piece.size());
+            at += piece.size();
+        });
     }
 
     const std::string& name;

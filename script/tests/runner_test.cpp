@@ -95,9 +95,10 @@ TEST_P(SystemEntryOutput, RewritesTheRequest) {
     Symbol symbols;
     shiori::logcode log;
     shiori::s20_data request = request_of("Event: OnTest\r\nReference0: a\r\nReference1: b\r\n");
-    script::RequestSymbols().set(symbols, request);
+    script::RequestSymbols request_symbols;
+    request_symbols.set(symbols, request);
     for (const auto& [name, text] : GetParam().set) set_user(symbols, name, text);
-    script::system_entry_output(symbols, request, log);
+    request_symbols.system_entry_output(symbols, request, log);
     EXPECT_EQ(request.get_event(), GetParam().event);
     EXPECT_EQ(references(request), GetParam().references);
 }

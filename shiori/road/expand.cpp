@@ -1,5 +1,6 @@
 #include "shiori/road/expand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -23,13 +24,13 @@ const std::string_view kSystem = "System.";
 const std::string_view kRequestEvent = "System.Request.Event";
 const std::string_view kRequestReference = "System.Request.Reference";
 
-// What a reference or an inline code yields.  Only a piece of status 200
-// inserts its text; a piece cut by the budget yields nothing and is not
-// reported as a missing entry.
+// What a reference or an inline code yields; its text is the entry it adds
+// to the list of its text.  Only a piece of status 200 inserts its text; a
+// piece cut by the budget yields nothing and is not reported as a missing
+// entry.
 struct Piece {
     std::int32_t code = 0;
     std::int32_t version = 0;
-    std::string text;
     bool cut = false;
 };
 
@@ -93,8 +94,29 @@ bool spend(Ghost& ghost, std::uint32_t steps, std::uint64_t bytes,
 void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::string_view whole,
           char closing, unsigned depth, std::string& result, s20_data* status_to);
 
-// The bytes from the front of text (its first byte always) up to a '$',
-// '}' or ')' that is no second byte of a character.  Eight single-byte
+// The bytes of the character at the front of text, which must not be empty:
+// a lead byte takes the byte after it, as take_char does.
+std::size_t first_char_size(std::string_view text) {
+    return kit::is_sjis_lead(static_cast<unsigned char>(text[0])) && text.size() > 1 ? 2 : 1;
+}
+
+// Reads tokens of the class from the front of text one after another, as
+// get_token does, and passes each to take up to the first empty one; with
+// separated, the character after each token is skipped.
+template <typename Take>
+void read_tokens(std::string_view text, int token_class, bool separated, Take take) {
+    std::string scratch;
+    std::string_view token;
+    for (;;) {
+        text.remove_prefix(kit::read_token_view(token, scratch, text, token_class));
+        if (token.empty()) return;
+        take(token);
+        if (separated && !text.empty()) text.remove_prefix(first_char_size(text));
+    }
+}
+
+// The bytes from the front of text (its first character always) up to a
+// '$', '}' or ')' that is no second byte of a character.  Eight single-byte
 // characters at a time where the text allows.
 std::size_t plain_run(std::string_view text) {
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
@@ -103,7 +125,7 @@ std::size_t plain_run(std::string_view text) {
         const std::uint64_t x = word ^ (kOnes * byte);
         return ((x - kOnes) & ~x & kHigh) != 0;
     };
-    std::size_t n = 1;
+    std::size_t n = first_char_size(text);
     while (n < text.size()) {
         if (text.size() - n >= 8) {
             std::uint64_t word;
@@ -113,9 +135,14 @@ std::size_t plain_run(std::string_view text) {
                 continue;
             }
         }
-        const unsigned char b = static_cast<unsigned char>(text[n]);
-        if (b == '$' || b == '}' || b == ')') break;
-        n += kit::is_sjis_lead(b) && n + 1 < text.size() ? 2 : 1;
+        // The eight bytes hold a stop or a double-byte character: they are
+        // taken one by one before the next eight are tried at once.
+        const std::size_t window_end = std::min(text.size(), n + 8);
+        while (n < window_end) {
+            const unsigned char b = static_cast<unsigned char>(text[n]);
+            if (b == '$' || b == '}' || b == ')') return n;
+            n += kit::is_sjis_lead(b) && n + 1 < text.size() ? 2 : 1;
+        }
     }
     return n;
 }
@@ -150,8 +177,7 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
         // A back reference: the leading digits number an earlier piece.
         const std::int32_t n = kit::to_long(name);
         piece.code = 200;
-        piece.text = static_cast<std::size_t>(n) < list.size() ? list.get(n) : kNotReturn;
-        list.add(piece.text);
+        list.add(static_cast<std::size_t>(n) < list.size() ? list.get(n) : kNotReturn);
     } else {
         std::string word;
         if (get_entryword(ghost, request, word, std::move(name)) == 0) {
@@ -161,10 +187,11 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
             piece.cut = true;
             list.add(std::string());
         } else {
-            kit::TextSource cursor(word);
-            walk(ghost, request, cursor, word, ' ', depth + 1, piece.text, nullptr);
+            kit::TextSource cursor(std::move(word));
+            std::string text;
+            walk(ghost, request, cursor, cursor.view(), ' ', depth + 1, text, nullptr);
             piece.code = 200;
-            list.add(piece.text);
+            list.add(std::move(text));
         }
     }
     return piece;
@@ -175,7 +202,8 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
 // (as expand_inline_event is): its records would otherwise enlarge every
 // level of a deep chain of references, which must fit the host thread's
 // stack even inside nested inline events.
-[[gnu::noinline]] Piece inline_event(Ghost& ghost, const std::vector<std::string>& args) {
+[[gnu::noinline]] Piece inline_event(Ghost& ghost, std::vector<std::string>& args,
+                                     std::string& text) {
     Piece piece;
     if (ghost.expansion_budget.inline_nesting >= kMaxInlineNesting) {
         warn(ghost, "$(vetrel_event ", args[0], ") : inline events nested ",
@@ -187,15 +215,19 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
     s20_data query;
     query.set_command_version(22);
     query.set_command_code(KIND_GET_SENTENCE);
-    query.set_event(args[0]);
+    query.set_event(std::move(args[0]));
     for (std::size_t i = 1; i < args.size(); ++i) {
         print("args : " + args[i] + "\n");
-        query.set_reference(args[i], static_cast<std::int32_t>(i - 1));
+        query.set_reference(std::move(args[i]), static_cast<std::int32_t>(i - 1));
     }
     log_line(ghost, 1, "= input_event\n");
-    log_line(ghost, 1, "event : ", query.get_event(), "\n");
-    for (unsigned i = 0; i < query.reference_count(); ++i) {
-        log_line(ghost, 1, "reference", std::to_string(i), " : ", query.get_reference(i), "\n");
+    // Their parts are made only when the log takes them.
+    if (ghost.shiori_log.passes(1)) {
+        log_line(ghost, 1, "event : ", query.Event, "\n");
+        for (unsigned i = 0; i < query.reference_count(); ++i) {
+            log_line(ghost, 1, "reference", std::to_string(i), " : ", query.reference_view(i),
+                     "\n");
+        }
     }
     s20_data answer;
     request handler(ghost);
@@ -204,8 +236,8 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
     --ghost.expansion_budget.inline_nesting;
     piece.code = answer.get_command_code();
     piece.version = answer.get_command_version();
-    piece.text = std::move(answer.Buffer);
-    log_line(ghost, 1, "=return buffer : ", piece.text, "\n");
+    text = std::move(answer.Buffer);
+    log_line(ghost, 1, "=return buffer : ", text, "\n");
     return piece;
 }
 
@@ -215,35 +247,44 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
                                             entry_list& list, unsigned depth) {
     std::string code;
     Piece piece;
+    std::string text;
     if (!take_enclosed(ghost, request, source, whole, ')', depth, code)) {
         piece.cut = true;
     } else {
-        kit::TextSource words(std::move(code));
         std::string command;
-        kit::get_token(command, words, kit::TOKEN_INLINE_WORD);
         std::vector<std::string> args;
-        std::string arg;
-        while (kit::get_token(arg, words, kit::TOKEN_INLINE_WORD) != 0) args.push_back(arg);
+        read_tokens(code, kit::TOKEN_INLINE_WORD, false, [&](std::string_view token) {
+            if (command.empty()) {
+                command = token;
+                return;
+            }
+            // An inline event has its event and a few references.
+            if (args.empty()) args.reserve(4);
+            args.emplace_back(token);
+        });
         if (command == "vetrel_event") {
-            if (!args.empty()) piece = inline_event(ghost, args);
+            if (!args.empty()) piece = inline_event(ghost, args, text);
         } else if (command == "chr") {
             piece.version = 25;
             piece.code = args.empty() ? 204 : 200;
             const char byte = args.empty() ? '\0' : static_cast<char>(kit::to_long(args[0]) & 0xFF);
-            if (byte != '\0') piece.text.assign(1, byte);
+            if (byte != '\0') text.assign(1, byte);
         } else {
             print("vexcode\n");
         }
     }
-    list.add(piece.text);
+    list.add(std::move(text));
     return piece;
 }
 
-// Inserts a piece that yielded text, within the budget, and passes its
-// status and version on to the record that collects them.
-void insert(Ghost& ghost, Piece& piece, std::string& result, s20_data* status_to) {
-    if (!spend(ghost, 0, piece.text.size())) return;
-    result += piece.text;
+// Inserts the text of a piece that yielded text, the bytes of head and then
+// those of tail, within the budget, and passes its status and version on to
+// the record that collects them.
+void insert(Ghost& ghost, const Piece& piece, std::string_view head, std::string_view tail,
+            std::string& result, s20_data* status_to) {
+    if (!spend(ghost, 0, head.size() + tail.size())) return;
+    result.append(head);
+    result.append(tail);
     if (status_to != nullptr) {
         status_to->set_command_code(piece.code);
         status_to->set_command_version(piece.version);
@@ -257,31 +298,32 @@ void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::s
           char closing, unsigned depth, std::string& result, s20_data* status_to) {
     if (depth >= kMaxExpansionDepth) return;
     entry_list list;
-    std::string character;
     while (!source.empty()) {
         const unsigned char c = source.byte();
-        if (kit::is_sjis_lead(c)) {
-            kit::take_char(character, source);
-            result += character;
-            continue;
-        }
         const unsigned char next = source.size() > 1 ? source.byte(1) : 0;
         if (c == '$' && next == '{') {
             const std::string_view from_here = whole.substr(whole.size() - source.size());
-            Piece piece = expand_entry(ghost, request, source, whole, list, depth);
+            const Piece piece = expand_entry(ghost, request, source, whole, list, depth);
             if (piece.code == 200) {
-                insert(ghost, piece, result, status_to);
+                insert(ghost, piece, list.last(), {}, result, status_to);
             } else if (!piece.cut) {
                 warn(ghost, from_here, kNoEntry);
             }
         } else if (c == '}' && closing == '}') {
             break;
         } else if (c == '$' && next == '(') {
-            Piece piece = expand_inline_event(ghost, request, source, whole, list, depth);
+            const Piece piece = expand_inline_event(ghost, request, source, whole, list, depth);
             if (piece.code == 200) {
-                const std::size_t escape = piece.text.rfind("\\e");
-                if (escape != std::string::npos) piece.text.erase(escape, 2);
-                insert(ghost, piece, result, status_to);
+                // The list keeps the answer whole; the text leaves out its
+                // last "\e".
+                const std::string_view text = list.last();
+                const std::size_t escape = text.rfind("\\e");
+                if (escape == std::string_view::npos) {
+                    insert(ghost, piece, text, {}, result, status_to);
+                } else {
+                    insert(ghost, piece, text.substr(0, escape), text.substr(escape + 2), result,
+                           status_to);
+                }
             }
         } else if (c == ')' && closing == ')') {
             break;
@@ -299,6 +341,8 @@ void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::s
 }  // namespace
 
 int entry_list::add(std::string word) {
+    // A sentence has a few references: one allocation for them.
+    if (words_.empty()) words_.reserve(8);
     words_.push_back(std::move(word));
     return 1;
 }
@@ -322,21 +366,19 @@ int get_entryword(Ghost& ghost, const s20_data& request, std::string& word, std:
     word.clear();
     if (starts_with(name, kSystem)) {
         if (starts_with(name, kRequestEvent)) {
-            word = request.get_event();
+            word = request.Event;
         } else if (starts_with(name, kRequestReference)) {
             const std::int32_t n =
                 kit::to_long(std::string_view(name).substr(kRequestReference.size()));
-            if (n >= 0) word = request.get_reference(static_cast<unsigned>(n));
+            if (n >= 0) word = request.reference_view(static_cast<unsigned>(n));
         }
     } else {
-        kit::TextSource rest(std::move(name));
-        std::vector<std::string> names;
-        std::string token;
-        std::string separator;
-        while (kit::get_token(token, rest, kit::TOKEN_NAME) != 0) {
-            kit::take_char(separator, rest);
-            names.push_back(token);
-        }
+        // Every reference asks for a list of names: the ghost's keeps its
+        // storage from one to the next.
+        std::vector<std::string>& names = ghost.entry_names;
+        names.clear();
+        read_tokens(name, kit::TOKEN_NAME, true,
+                    [&](std::string_view token) { names.emplace_back(token); });
         ghost.dictionary.pick_word(word, names, ghost.random_state);
     }
     const int found = word.empty() ? 0 : 1;

@@ -59,6 +59,8 @@ class entry_list {
     int add(std::string word);
     // A copy of entry i; i must be below size().
     std::string get(std::size_t i) const { return words_[i]; }
+    // The entry added last; the list must not be empty.
+    const std::string& last() const { return words_.back(); }
 
   private:
     std::vector<std::string> words_;

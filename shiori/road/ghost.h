@@ -12,6 +12,7 @@
 #define VETREL_SHIORI_ROAD_GHOST_H
 
 #include <string>
+#include <vector>
 
 #include "script/engine.h"
 #include "shiori/data/dic_data.h"
@@ -43,6 +44,8 @@ class Ghost {
     // Where the dispatcher and the sentence expansion compose a message
     // before writing it to the SHIORI log.
     std::string log_message;
+    // Where the sentence expansion splits the name of a reference.
+    std::vector<std::string> entry_names;
     // The random generator of the dictionary's choices.
     MtState random_state;
     // What the request being answered has spent on expansion.

@@ -69,7 +69,7 @@ void answer_request(Ghost& ghost, std::string& text) {
     }
 }
 
-void request::dispatch(s20_data& answer, s20_data query) {
+void request::dispatch(s20_data& answer, s20_data&& query) {
     ghost_.script.vetrel_script_execute(query);
     log_script_return(ghost_, query);
     switch (query.get_command_code()) {
@@ -102,7 +102,7 @@ void request::dispatch(s20_data& answer, s20_data query) {
 int request::fixed_answers(s20_data& answer, const s20_data& query) {
     if (answer.get_command_code() == 204 && query.get_command_code() == KIND_GET_SENTENCE) {
         for (const FixedAnswer& fixed : kFixedAnswers) {
-            if (query.get_event() == fixed.event) {
+            if (query.Event == fixed.event) {
                 answer.set_command_code(200);
                 answer.set_buffer(fixed.value);
                 break;
@@ -118,7 +118,7 @@ void request::configured_answer_version(s20_data& answer) const {
     if (configured_version(ghost_.configuration, &version)) answer.set_command_version(version);
 }
 
-void request::request_shiori3(s20_data& answer, s20_data query) {
+void request::request_shiori3(s20_data& answer, s20_data&& query) {
     query.set_event(query.get_id());
     query.set_command_code(KIND_GET_SENTENCE);
     query.set_command_version(22);

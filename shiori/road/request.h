@@ -31,8 +31,9 @@ class request {
     explicit request(Ghost& ghost) : ghost_(ghost) {}
 
     // Fills the answer's status, version and value for the request.  The
-    // request is the dispatcher's own record: the script rewrites it in place.
-    void dispatch(s20_data& answer, s20_data query);
+    // caller hands its record of the request over: the script rewrites it in
+    // place, and it is of no use to the caller afterwards.
+    void dispatch(s20_data& answer, s20_data&& query);
     // Built-in answers for a 204 answer to a GET Sentence request whose
     // event is "craftman", "craftmanw", "name" or "version"; then the
     // configured "shiori_version", if any, becomes the answer's version (a
@@ -44,7 +45,7 @@ class request {
 
     // A SHIORI/3.0 GET: answered as the GET Sentence 2.2 request of its ID,
     // with version 30.  The request becomes that request.
-    void request_shiori3(s20_data& answer, s20_data query);
+    void request_shiori3(s20_data& answer, s20_data&& query);
     // 200, with the configured "shiori_version" or 25 as the version.
     void get_version(s20_data& answer, const s20_data& query);
     // A sentence for the request's event, by its version.

@@ -26,10 +26,10 @@ void request::request_getsentence(s20_data& answer, const s20_data& query) {
             answer.set_command_version(20);
             break;
         case 22:
-            if (query.get_event() == "SE.GhostCommunicate") {
+            if (query.Event == "SE.GhostCommunicate") {
                 answer.set_command_code(204);
                 answer.set_command_version(23);
-            } else if (query.get_event() == "SE.NoSearchDic") {
+            } else if (query.Event == "SE.NoSearchDic") {
                 answer.set_command_code(204);
                 answer.set_command_version(22);
             } else {
@@ -40,7 +40,7 @@ void request::request_getsentence(s20_data& answer, const s20_data& query) {
                     s20_data source;
                     source.set_buffer(std::move(sentence));
                     expand_whole(ghost_, query, answer, source);
-                    answer.set_command_code(answer.get_buffer().empty() ? 204 : 200);
+                    answer.set_command_code(answer.Buffer.empty() ? 204 : 200);
                 } else {
                     answer.set_command_code(204);
                 }

@@ -1,6 +1,7 @@
 #include "shiori/road/shiori_load.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "kit/number.h"
 #include "kit/print.h"
@@ -27,7 +28,7 @@ void run_fixed_request(Ghost& ghost, const char* text) {
     query.parse(text);
     s20_data answer;
     request handler(ghost);
-    handler.dispatch(answer, query);
+    handler.dispatch(answer, std::move(query));
 }
 
 }  // namespace

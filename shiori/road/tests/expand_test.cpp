@@ -59,6 +59,12 @@ class Expansion : public FreshGhost {
     std::string printed_;
 };
 
+std::string repeated(const std::string& text, std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) out += text;
+    return out;
+}
+
 struct ExpandCase {
     const char* label;
     friend void PrintTo(const ExpandCase& c, std::ostream* os) { *os << c.label; }
@@ -128,6 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string(19, 'x') + "A" + std::string(9, 'y') + kMa + std::string(8, 'z') +
                        "B" + std::string(16, 'w') + "$",
                    0, ""},
+        // Double-byte characters whose second byte is '}' fall at every
+        // place of the bytes passed over at once.
+        ExpandCase{"references_between_double_byte_runs", kWords,
+                   repeated("x" + kMa, 7) + "${a}" + repeated(kMa + "y", 6) + "${x" + kMa + "}",
+                   repeated("x" + kMa, 7) + "A" + repeated(kMa + "y", 6) + "M", 0, ""},
         ExpandCase{"unterminated_reference", kWords, "x${name", "xAnn", 0, ""},
         ExpandCase{"chr", kWords, "$(chr 65)", "A", 0, ""},
         ExpandCase{"chr_low_byte", kWords, "$(chr -191)", "A", 0, ""},
@@ -293,12 +304,6 @@ struct FloodCase {
 };
 
 class InlineEventFlood : public Expansion, public testing::WithParamInterface<FloodCase> {};
-
-std::string repeated(const std::string& text, std::size_t count) {
-    std::string out;
-    for (std::size_t i = 0; i < count; ++i) out += text;
-    return out;
-}
 
 // Mended: every inline event runs the script, and the steps of the budget let
 // one request run it tens of thousands of times (seconds, and hundreds of

@@ -22,7 +22,7 @@ inline std::string answer_to(shiori::Ghost& ghost, const std::string& text,
     shiori::s20_data answer;
     testsupport::StdoutCapture capture;
     shiori::request handler(ghost);
-    handler.dispatch(answer, query);
+    handler.dispatch(answer, shiori::s20_data(query));
     std::string out;
     answer.encode(out, query);
     std::string stdout_text = capture.take();
