@@ -1,6 +1,7 @@
 #include "shiori/data/dic_file.h"
 
 #include <cstdio>
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -49,29 +50,45 @@ bool take_separator(std::string_view& rest) {
 
 // Reads "names : values" from a line and calls store(names, value) for every
 // value: names are TOKEN_NAME tokens up to the ':', values TOKEN_VALUE tokens
-// after it; empty ones are skipped.  Keeps its lists from line to line, so
-// that reading a file does not allocate them anew for every line.
+// after it; empty ones are skipped.  The names and the value are views valid
+// during the call.  Keeps its lists from line to line, so that reading a file
+// does not allocate them anew for every line.
 class PairReader {
   public:
     template <typename Store>
     void read(std::string_view line, Store store) {
         names.clear();
+        std::size_t held_names = 0;
         bool colon = false;
+        std::string_view name;
         do {
-            line.remove_prefix(kit::read_token(token, line, kit::TOKEN_NAME));
-            if (!token.empty()) names.push_back(token);
+            line.remove_prefix(kit::read_token_view(name, token, line, kit::TOKEN_NAME));
+            if (!name.empty()) {
+                // A name read into token would change with the next token.
+                if (name.data() == token.data()) {
+                    if (held_names == held.size()) held.emplace_back();
+                    name = held[held_names++].assign(name);
+                }
+                names.push_back(name);
+            }
             colon = take_separator(line);
         } while (!colon && !line.empty());
         std::string_view value;
         while (!line.empty()) {
             line.remove_prefix(kit::read_token_view(value, token, line, kit::TOKEN_VALUE));
-            if (!value.empty()) store(names, value);
+            // Taken apart as the tokenizer stored it: copied whole, the view
+            // is loaded at once from two stores just made, which stalls.
+            const std::size_t size = value.size();
+            if (size != 0) store(names, std::string_view(value.data(), size));
             take_separator(line);
         }
     }
 
   private:
-    std::vector<std::string> names;
+    std::vector<std::string_view> names;
+    // The names that are not views of the line; a deque, so that they stay
+    // where they are while more are added.
+    std::deque<std::string> held;
     std::string token;
 };
 
@@ -79,20 +96,27 @@ class PairReader {
 class DictLineReader {
   public:
     void read(dic_data& dictionary, std::string_view line) {
-        // The names of a line find their entries once, for all its words.
+        // The names of a line find their entries once, for all its words,
+        // and its words are added together.
         targets.clear();
-        pairs.read(line, [&](const std::vector<std::string>& names, std::string_view word) {
+        words.clear();
+        bool any_entry = false;
+        pairs.read(line, [&](const std::vector<std::string_view>& names, std::string_view word) {
             if (targets.empty()) {
-                for (const std::string& name : names)
+                for (std::string_view name : names) {
                     targets.push_back(dictionary.target_of(name, ""));
+                    any_entry |= targets.back().words != nullptr;
+                }
             }
-            for (const dic_data::Target& target : targets) dic_data::add_to(target, word);
+            if (any_entry) words.push_back(dictionary.keep_word(word));
         });
+        if (!words.empty()) dictionary.add_kept(targets, words);
     }
 
   private:
     PairReader pairs;
     std::vector<dic_data::Target> targets;
+    std::vector<const char*> words;
 };
 
 }  // namespace
@@ -139,9 +163,11 @@ int dic_file::read_ini(ini_data& config, logcode& log, const std::string& base) 
 }
 
 void dic_file::parse_ini_line(ini_data& config, std::string line) {
-    PairReader().read(line, [&](const std::vector<std::string>& names, std::string_view value) {
-        for (const std::string& name : names) config.set(name, std::string(value));
-    });
+    PairReader().read(line,
+                      [&](const std::vector<std::string_view>& names, std::string_view value) {
+                          for (std::string_view name : names)
+                              config.set(std::string(name), std::string(value));
+                      });
 }
 
 void dic_file::read_dict(dic_data& dictionary, logcode& log, const std::string& path) {
@@ -155,8 +181,7 @@ void dic_file::read_dict(dic_data& dictionary, logcode& log, const std::string& 
     DictLineReader reader;
     kit::for_each_line(file, [&](std::string& line) {
         if (is_skipped_dict_line(line)) return;
-        // A plain line comes back as it went, its buffer kept for the next.
-        line = unscramble_line(std::move(line));
+        if (is_scrambled_line(line)) line = unscramble_line(std::move(line));
         reader.read(dictionary, line);
     });
     std::fclose(file);
