@@ -12,11 +12,7 @@ const char kEventPrefix[] = "vetrel event ";
 }  // namespace
 
 int dic_data::add_word(std::string name, std::string word, std::string condition) {
-    const Target target = target_of(name, condition);
-    if (target.words != nullptr) {
-        const char* kept = keep_word(word);
-        target.words->add(&kept, 1, target.condition);
-    }
+    add_to({target_of(name, condition)}, word);
     return 1;
 }
 
@@ -39,20 +35,6 @@ const EventCondition* dic_data::keep_condition(std::string_view condition) {
     if (condition.empty()) return nullptr;
     // Read only for the first line that gives this text.
     return &conditions.try_emplace(std::string(condition), condition).first->second;
-}
-
-void dic_data::add_kept(const std::vector<Target>& targets, const std::vector<const char*>& words) {
-    // Most lines name one entry: its list takes all their words at once.
-    if (targets.size() == 1) {
-        if (targets[0].words != nullptr)
-            targets[0].words->add(words.data(), words.size(), targets[0].condition);
-        return;
-    }
-    for (const char* const& word : words) {
-        for (const Target& target : targets) {
-            if (target.words != nullptr) target.words->add(&word, 1, target.condition);
-        }
-    }
 }
 
 int dic_data::pick_word(std::string& out, const std::vector<std::string>& names,

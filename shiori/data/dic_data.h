@@ -46,12 +46,18 @@ class dic_data {
         const EventCondition* condition = nullptr;
     };
     Target target_of(std::string_view name, std::string_view condition);
-    // The word's bytes, kept by the dictionary for the entries it is added
-    // to with add_kept.
+    // The word's bytes, kept for the entries it is added to.
     const char* keep_word(std::string_view word) { return word_bytes.keep(word); }
-    // Adds the kept words to the entries of the targets, each word to every
-    // target in turn; nothing to a target of no entry.
-    void add_kept(const std::vector<Target>& targets, const std::vector<const char*>& words);
+    // Adds word to every target in turn; nothing to a target of no entry.
+    // The word's bytes are kept once for all of them.
+    void add_to(const std::vector<Target>& targets, std::string_view word) {
+        const char* kept = nullptr;
+        for (const Target& target : targets) {
+            if (target.words == nullptr) continue;
+            if (kept == nullptr) kept = keep_word(word);
+            target.words->add(kept, target.condition);
+        }
+    }
     // A word chosen at random from the entry, when names holds exactly one
     // name and that entry has words: 1 and the word in out.  Otherwise 0 and
     // out unchanged.

@@ -48,6 +48,19 @@ bool take_separator(std::string_view& rest) {
     return colon;
 }
 
+// Reads a token of the class from the front of text into a view, as
+// kit::read_token_view does, and takes it off the text.  The tokenizer
+// stores the view in two halves: a copy of it whole is one load that waits
+// until those stores, and every store before them, have reached the cache.
+// Taken field by field, it waits for nothing.
+std::string_view take_token(std::string_view& text, std::string& scratch, int token_class) {
+    std::string_view token;
+    text.remove_prefix(kit::read_token_view(token, scratch, text, token_class));
+    const char* const data = token.data();
+    const std::size_t size = token.size();
+    return std::string_view(data, size);
+}
+
 // Reads "names : values" from a line and calls store(names, value) for every
 // value: names are TOKEN_NAME tokens up to the ':', values TOKEN_VALUE tokens
 // after it; empty ones are skipped.  The names and the value are views valid
@@ -56,30 +69,27 @@ bool take_separator(std::string_view& rest) {
 class PairReader {
   public:
     template <typename Store>
-    void read(std::string_view line, Store store) {
+    void read(std::string_view line, const Store& store) {
         names.clear();
         std::size_t held_names = 0;
         bool colon = false;
-        std::string_view name;
         do {
-            line.remove_prefix(kit::read_token_view(name, token, line, kit::TOKEN_NAME));
+            const std::string_view name = take_token(line, token, kit::TOKEN_NAME);
             if (!name.empty()) {
                 // A name read into token would change with the next token.
-                if (name.data() == token.data()) {
+                const char* kept = name.data();
+                if (kept == token.data()) {
                     if (held_names == held.size()) held.emplace_back();
-                    name = held[held_names++].assign(name);
+                    kept = held[held_names++].assign(name).data();
                 }
-                names.push_back(name);
+                // Made from its fields, not copied whole (see take_token).
+                names.emplace_back(kept, name.size());
             }
             colon = take_separator(line);
         } while (!colon && !line.empty());
-        std::string_view value;
         while (!line.empty()) {
-            line.remove_prefix(kit::read_token_view(value, token, line, kit::TOKEN_VALUE));
-            // Taken apart as the tokenizer stored it: copied whole, the view
-            // is loaded at once from two stores just made, which stalls.
-            const std::size_t size = value.size();
-            if (size != 0) store(names, std::string_view(value.data(), size));
+            const std::string_view value = take_token(line, token, kit::TOKEN_VALUE);
+            if (!value.empty()) store(names, value);
             take_separator(line);
         }
     }
@@ -96,27 +106,26 @@ class PairReader {
 class DictLineReader {
   public:
     void read(dic_data& dictionary, std::string_view line) {
-        // The names of a line find their entries once, for all its words,
-        // and its words are added together.
+        // The names of a line find their entries once, for all its words.
         targets.clear();
-        words.clear();
-        bool any_entry = false;
+        WordList* only = nullptr;
         pairs.read(line, [&](const std::vector<std::string_view>& names, std::string_view word) {
             if (targets.empty()) {
-                for (std::string_view name : names) {
-                    targets.push_back(dictionary.target_of(name, ""));
-                    any_entry |= targets.back().words != nullptr;
-                }
+                for (std::string_view name : names) targets.push_back(dictionary.target_of(name, ""));
+                // Most lines name one entry, and no condition.
+                if (targets.size() == 1 && targets[0].condition == nullptr) only = targets[0].words;
             }
-            if (any_entry) words.push_back(dictionary.keep_word(word));
+            if (only != nullptr) {
+                only->add(dictionary.keep_word(word), nullptr);
+            } else {
+                dictionary.add_to(targets, word);
+            }
         });
-        if (!words.empty()) dictionary.add_kept(targets, words);
     }
 
   private:
     PairReader pairs;
     std::vector<dic_data::Target> targets;
-    std::vector<const char*> words;
 };
 
 }  // namespace

@@ -29,16 +29,24 @@ class WordStore {
   public:
     // Copies the word into the store; read() gives it back from the result.
     const char* keep(std::string_view word) {
+        const std::size_t size = word.size();
+        if (size < 0x80) {
+            // Most words: one byte of length.
+            char* const kept = room_for(1 + size);
+            *kept = static_cast<char>(size);
+            copy_short(kept + 1, word.data(), size);
+            return kept;
+        }
         std::size_t header = 1;
-        for (std::size_t rest = word.size() >> 7; rest != 0; rest >>= 7) ++header;
-        char* const kept = room_for(header + word.size());
+        for (std::size_t rest = size >> 7; rest != 0; rest >>= 7) ++header;
+        char* const kept = room_for(header + size);
         // The length, seven bits a byte from the lowest, the top bit set on
-        // every byte but the last: most words take one byte.
+        // every byte but the last.
         auto* p = reinterpret_cast<unsigned char*>(kept);
-        std::size_t rest = word.size();
+        std::size_t rest = size;
         for (; rest >= 0x80; rest >>= 7) *p++ = static_cast<unsigned char>(rest | 0x80);
         *p++ = static_cast<unsigned char>(rest);
-        if (!word.empty()) std::memcpy(p, word.data(), word.size());
+        std::memcpy(p, word.data(), size);
         return kept;
     }
     static std::string_view read(const char* kept) {
@@ -53,6 +61,28 @@ class WordStore {
     }
 
   private:
+    // Copies fewer than 128 bytes.  A word is a few bytes: two moves that
+    // may overlap cost less than a call.
+    static void copy_short(char* to, const char* from, std::size_t size) {
+        if (size >= 8 && size <= 16) {
+            copy_ends<std::uint64_t>(to, from, size);
+        } else if (size >= 4 && size < 8) {
+            copy_ends<std::uint32_t>(to, from, size);
+        } else if (size != 0) {
+            std::memcpy(to, from, size);
+        }
+    }
+    // Copies size bytes, at least one Word and at most two, as the Word at
+    // each end.
+    template <typename Word>
+    static void copy_ends(char* to, const char* from, std::size_t size) {
+        Word head;
+        Word tail;
+        std::memcpy(&head, from, sizeof head);
+        std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+        std::memcpy(to, &head, sizeof head);
+        std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
+    }
     char* room_for(std::size_t size) {
         if (size > left) return new_room(size);
         char* const at = cursor;
@@ -75,11 +105,11 @@ class WordStore {
 // judges each condition of the entry once, however many sentences carry it.
 class WordList {
   public:
-    // Adds count words kept in the store, all with the same condition.
-    void add(const char* const* kept, std::size_t count, const EventCondition* condition) {
+    // Adds a word kept in the store.
+    void add(const char* kept, const EventCondition* condition) {
         if (words.empty() || condition != last_condition) take_condition(condition);
-        words.insert(words.end(), kept, kept + count);
-        if (slot_per_word) slots_of_words.insert(slots_of_words.end(), count, last_slot);
+        words.push_back(kept);
+        if (slot_per_word) slots_of_words.push_back(last_slot);
     }
     std::size_t size() const { return words.size(); }
     bool empty() const { return words.empty(); }
@@ -126,10 +156,12 @@ class WordListIndex {
     WordList& get(std::string_view name);
 
   private:
-    struct Named {
+    // The name and what adding a word reads fill the first of two cache
+    // lines that are fetched together.
+    struct alignas(128) Named {
         explicit Named(std::string_view list_name) : name(list_name) {}
-        WordList words;
         std::string name;
+        WordList words;
     };
     struct Place {
         std::size_t hash = 0;

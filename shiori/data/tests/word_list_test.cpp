@@ -13,17 +13,20 @@ using shiori::WordList;
 using shiori::WordListIndex;
 using shiori::WordStore;
 
-// Lengths on both sides of every length byte the store writes, and words
-// longer than its blocks, between short ones that fill blocks up.
+// Lengths on both sides of every way the store copies a word and of every
+// length byte it writes, and words longer than its blocks, between short ones
+// that fill blocks up.
 TEST(WordStore, EveryWordReadsBackWhileMoreAreKept) {
-    const std::vector<std::size_t> lengths = {0,     1,     127,       128, 129,     16383, 16384,
+    const std::vector<std::size_t> lengths = {0,     1,     3,         4,   7,       8,     15,
+                                              16,    17,    127,       128, 129,     16383, 16384,
                                               16385, 70000, 64 * 1024, 2,   1 << 20, 5};
     WordStore store;
     std::vector<std::pair<const char*, std::string>> kept;
     for (int round = 0; round < 12; ++round) {
         for (std::size_t length : lengths) {
-            std::string word(length, static_cast<char>('a' + round % 26));
-            if (length > 0) word.back() = '\0';  // NUL is a byte like any other
+            std::string word(length, '\0');  // NUL is a byte like any other
+            for (std::size_t i = 1; i < length; ++i)
+                word[i] = static_cast<char>('a' + (i + round) % 26);
             kept.emplace_back(store.keep(word), word);
         }
     }
@@ -39,8 +42,7 @@ TEST(WordListIndex, ListsStayWhereTheyAreAsTheIndexGrows) {
     std::vector<WordList*> lists;
     for (int i = 0; i < 1000; ++i) {
         WordList& list = index.get("e" + std::to_string(i));
-        const char* kept = store.keep("w" + std::to_string(i));
-        list.add(&kept, 1, nullptr);
+        list.add(store.keep("w" + std::to_string(i)), nullptr);
         lists.push_back(&list);
     }
     for (int i = 0; i < 1000; ++i) {
