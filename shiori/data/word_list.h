@@ -156,9 +156,9 @@ class WordListIndex {
     WordList& get(std::string_view name);
 
   private:
-    // The name and what adding a word reads fill the first of two cache
-    // lines that are fetched together.
-    struct alignas(128) Named {
+    // The name beside what adding a word reads: a look-up that finds the
+    // list has then fetched most of what the words need.
+    struct Named {
         explicit Named(std::string_view list_name) : name(list_name) {}
         std::string name;
         WordList words;
