@@ -1,5 +1,6 @@
 #include "kit/request_headers.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "kit/tokenizer.h"
@@ -16,17 +17,30 @@ bool has_byte(std::string_view text, char c) {
     return std::memchr(text.data(), c, text.size()) != nullptr;
 }
 
-bool plain_line(std::string_view text) { return !has_byte(text, '"') && !has_byte(text, '\0'); }
-
 }  // namespace
 
-RequestLines::RequestLines(std::string_view text) : text_(text), all_plain_(plain_line(text)) {}
+bool is_plain_text(std::string_view text) { return !has_byte(text, '"') && !has_byte(text, '\0'); }
+
+RequestLines::RequestLines(std::string_view text)
+    : text_(text), cr_(find('\r')), lf_(find('\n')), all_plain_(is_plain_text(text)) {}
+
+std::size_t RequestLines::find(char c) const {
+    const void* at = std::memchr(text_.data() + pos_, c, text_.size() - pos_);
+    return at != nullptr ? static_cast<std::size_t>(static_cast<const char*>(at) - text_.data())
+                         : text_.size();
+}
 
 std::string_view RequestLines::next() {
-    const std::size_t end = find_line_end(text_);
-    std::string_view line = text_.substr(0, end);
-    text_.remove_prefix(end < text_.size() ? end + 1 : end);
-    if (all_plain_ || plain_line(line)) {
+    if (pos_ != 0) {
+        while (pos_ < text_.size() && (text_[pos_] == '\r' || text_[pos_] == '\n')) ++pos_;
+    }
+    // CR and LF never occur as the second byte of a double-byte character,
+    // so the first of them ends the line.
+    const std::size_t end = std::min(next_of('\r', cr_), next_of('\n', lf_));
+    std::string_view line = text_.substr(pos_, end - pos_);
+    pos_ = end < text_.size() ? end + 1 : end;
+    plain_ = all_plain_ || is_plain_text(line);
+    if (plain_) {
         trim_left(line);
         return line;
     }
@@ -34,15 +48,29 @@ std::string_view RequestLines::next() {
     return token_;
 }
 
-bool read_header_name(std::string_view line, std::string& name, std::string_view& value_text) {
-    const std::size_t after_name = read_token(name, line, TOKEN_NAME);
+bool HeaderLine::read(std::string_view line, bool plain) {
+    std::string_view name;
+    const std::size_t after_name = read_token_view(name, scratch_, line, TOKEN_NAME);
+    // Kept field by field: the view was just stored in two halves, and a
+    // copy of it whole would wait for those stores.
+    name_ = std::string_view(name.data(), name.size());
     if (after_name >= line.size() || line[after_name] != ':') return false;
-    value_text = line.substr(after_name + 1);
+    value_text_ = line.substr(after_name + 1);
+    plain_ = plain;
     return true;
 }
 
-void read_header_value(std::string& out, std::string_view value_text) {
-    read_token(out, value_text, TOKEN_LINE);
+void HeaderLine::value(std::string& out) const {
+    if (!plain_) {
+        read_token(out, value_text_, TOKEN_LINE);
+        return;
+    }
+    // Without a quote or a NUL, and with no line end in a line, nothing but
+    // blanks and tabs at its ends stands between a text and its line token.
+    std::string_view text = value_text_;
+    trim_left(text);
+    out.assign(text);
+    trim_right(out);
 }
 
 void append_header_value(std::string& out, std::string_view value) {

@@ -11,6 +11,7 @@
 #define VETREL_KIT_REQUEST_HEADERS_H
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,32 +22,76 @@ namespace kit {
 extern const char unknown_header_message[];
 
 // The lines of a request text one after another, each as get_line_token
-// reads it.  A line without a quote or a NUL is its own line token, but for
-// blanks and tabs at its ends that a header's name and value drop anyway: it
-// is given as it stands, without a copy or a second reading.  Most requests
-// hold neither byte anywhere.
+// reads it, but for the empty lines after the first, which no header parser
+// reads (the one between the CR and the LF of a line end among them).  A line
+// without a quote or a NUL is its own line token, but for blanks and tabs at
+// its ends that a header's name and value drop anyway: it is given as it
+// stands, without a copy or a second reading.  Most requests hold neither
+// byte anywhere.
 class RequestLines {
   public:
     // The text must outlive the reader.
     explicit RequestLines(std::string_view text);
-    bool empty() const { return text_.empty(); }
-    // The next line, valid until the next call.
+    bool empty() const { return pos_ >= text_.size(); }
+    // The next line, valid until the next call; empty at the end.
     std::string_view next();
+    // True when the line next() gave last stands as it is in the text: it
+    // holds no quote and no NUL.
+    bool plain() const { return plain_; }
 
   private:
+    // Where the first c lies from the front on; the text's size when there
+    // is none.
+    std::size_t find(char c) const;
+    // The same, as found says unless the front has passed it.
+    std::size_t next_of(char c, std::size_t& found) const {
+        if (found < pos_) found = find(c);
+        return found;
+    }
+
     std::string_view text_;
+    std::size_t pos_ = 0;
+    // The last CR and LF found, each looked for again only once the front
+    // has passed it: one search over the text for each, not a test of both
+    // at every byte.
+    std::size_t cr_ = 0;
+    std::size_t lf_ = 0;
     std::string token_;
     bool all_plain_;
+    bool plain_ = true;
 };
 
-// Cuts a header line (one line token of the request, no line end in it) into
+// True when the text holds no quote and no NUL.
+bool is_plain_text(std::string_view text);
+
+// True when text begins with prefix.
+inline bool starts_with(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
+}
+
+// A header line (one line token of the request, no line end in it) cut into
 // its name, a TOKEN_NAME token, and, when ':' follows the name directly, the
-// text after the ':', from which read_header_value reads the value.  True
-// when the ':' is there; value_text is left as it was when it is not.
-bool read_header_name(std::string_view line, std::string& name, std::string_view& value_text);
-// The value of a header (the TOKEN_LINE token of its value text) into out,
-// which may be the field that keeps it: the value is copied only once.
-void read_header_value(std::string& out, std::string_view value_text);
+// text after the ':', from which value() reads the value.
+class HeaderLine {
+  public:
+    // True when the ':' is there.  plain: the line holds no quote and no NUL
+    // (RequestLines::plain); its value is then its text without the blanks
+    // and tabs at its ends, taken without a second reading.
+    bool read(std::string_view line, bool plain);
+    // Valid while the line lives and until the next read.
+    std::string_view name() const { return name_; }
+    // The value (the TOKEN_LINE token of the value text) into out, which may
+    // be the field that keeps it: the value is copied only once.  Only after
+    // a read that found the ':'.
+    void value(std::string& out) const;
+
+  private:
+    std::string scratch_;
+    std::string_view name_;
+    std::string_view value_text_;
+    bool plain_ = false;
+};
 
 // Appends a header's value to a protocol text being written, leaving out its
 // CR and LF bytes: the value may come from outside, and a line end in it

@@ -9,14 +9,20 @@
 #include "kit/status_text.h"
 
 namespace kit {
+namespace {
+
+constexpr std::string_view kArgumentPrefix = "Argument";
+
+}  // namespace
 
 int Saori_data::parse(std::string_view text) {
     RequestLines lines(text);
     int result = parse_request_line(lines.next());
     if (result == 0) return 0;
+    HeaderLine header;
     while (!lines.empty()) {
         const std::string_view line = lines.next();
-        if (!line.empty()) result = parse_header(line);
+        if (!line.empty()) result = parse_header(header, line, lines.plain());
     }
     return result;
 }
@@ -51,10 +57,13 @@ int Saori_data::parse_request_line(std::string_view line) {
 }
 
 int Saori_data::parse_header(std::string_view line) {
-    std::string name;
-    std::string_view value_text;
-    if (read_header_name(line, name, value_text)) {
-        const std::string_view known = name;
+    HeaderLine header;
+    return parse_header(header, line, is_plain_text(line));
+}
+
+int Saori_data::parse_header(HeaderLine& header, std::string_view line, bool plain) {
+    if (header.read(line, plain)) {
+        const std::string_view known = header.name();
         std::string* field = nullptr;
         if (known == "SecurityLevel") {
             field = &SecurityLevel;
@@ -62,13 +71,13 @@ int Saori_data::parse_header(std::string_view line) {
             field = &Charset;
         } else if (known == "Sender") {
             field = &Sender;
-        } else if (known.substr(0, 8) == "Argument") {
+        } else if (starts_with(known, kArgumentPrefix)) {
             // A refused number reads nothing and still counts as known.
-            field = numbered_slot(Argument, to_long(known.substr(8)));
+            field = numbered_slot(Argument, to_long(known.substr(kArgumentPrefix.size())));
             if (field == nullptr) return 1;
         }
         if (field != nullptr) {
-            read_header_value(*field, value_text);
+            header.value(*field);
             return 1;
         }
     }

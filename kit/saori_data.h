@@ -25,6 +25,8 @@
 
 namespace kit {
 
+class HeaderLine;
+
 // The command codes of a SAORI request (Saori_data::command_code).
 constexpr std::int32_t kSaoriGetVersion = 1;
 constexpr std::int32_t kSaoriExecute = 2;
@@ -70,6 +72,11 @@ class Saori_data {
     void set_argument(std::string argument, std::int32_t n);
     // A copy of Argument[n]; empty when n is past the end.
     std::string get_argument(unsigned n) const;
+
+  private:
+    // parse_header with the reader that parse keeps for all the lines;
+    // plain as HeaderLine::read takes it.
+    int parse_header(HeaderLine& header, std::string_view line, bool plain);
 };
 
 }  // namespace kit

@@ -12,22 +12,23 @@ const char kEventPrefix[] = "vetrel event ";
 }  // namespace
 
 int dic_data::add_word(std::string name, std::string word, std::string condition) {
-    add_to(target_of(name, condition), std::move(word));
+    add_to({target_of(name, condition)}, word);
     return 1;
 }
 
 dic_data::Target dic_data::target_of(std::string_view name, std::string_view condition) {
-    std::string first;
-    name.remove_prefix(kit::read_token(first, name, kit::TOKEN_WORD));
-    if (first != "vetrel") return Target{&entries[first], keep_condition(condition)};
-    std::string second;
-    std::string event;
-    name.remove_prefix(kit::read_token(second, name, kit::TOKEN_WORD));
-    if (second != "event") return Target{};
-    name.remove_prefix(kit::read_token(event, name, kit::TOKEN_WORD));
-    if (event.empty()) return Target{};
+    std::string scratch;
+    std::string_view word;
+    name.remove_prefix(kit::read_token_view(word, scratch, name, kit::TOKEN_WORD));
+    if (word != "vetrel") return Target{&entries.get(word), keep_condition(condition)};
+    name.remove_prefix(kit::read_token_view(word, scratch, name, kit::TOKEN_WORD));
+    if (word != "event") return Target{};
+    name.remove_prefix(kit::read_token_view(word, scratch, name, kit::TOKEN_WORD));
+    if (word.empty()) return Target{};
     kit::trim_left(name);
-    return Target{&entries[kEventPrefix + event], keep_condition(name)};
+    std::string key = kEventPrefix;
+    key += word;
+    return Target{&entries.get(key), keep_condition(name)};
 }
 
 const EventCondition* dic_data::keep_condition(std::string_view condition) {
@@ -36,17 +37,12 @@ const EventCondition* dic_data::keep_condition(std::string_view condition) {
     return &conditions.try_emplace(std::string(condition), condition).first->second;
 }
 
-void dic_data::add_to(const Target& target, std::string_view word) {
-    if (target.words != nullptr) target.words->add(word, target.condition);
-}
-
 int dic_data::pick_word(std::string& out, const std::vector<std::string>& names,
                         MtState& random) const {
     if (names.size() != 1) return 0;
-    const auto entry = entries.find(names.front());
-    if (entry == entries.end() || entry->second.empty()) return 0;
-    const WordList& words = entry->second;
-    out = words.word(mt_random(random, static_cast<std::uint32_t>(words.size())));
+    const WordList* words = entries.find(names.front());
+    if (words == nullptr || words->empty()) return 0;
+    out = words->word(mt_random(random, static_cast<std::uint32_t>(words->size())));
     return 1;
 }
 
@@ -54,9 +50,9 @@ int dic_data::choose_event_answer(std::string& out, const s20_data& request,
                                   MtState& random) const {
     std::string key = kEventPrefix;
     key += request.Event;
-    const auto entry = entries.find(key);
-    if (entry == entries.end() || entry->second.empty()) return 0;
-    const WordList& answers = entry->second;
+    const WordList* found = entries.find(key);
+    if (found == nullptr || found->empty()) return 0;
+    const WordList& answers = *found;
     // A condition depends on the request alone: each is judged once.  Most
     // entries have few; their results stay on the stack.
     const std::vector<const EventCondition*>& distinct = answers.conditions();

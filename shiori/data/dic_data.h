@@ -24,63 +24,9 @@
 #include "shiori/data/event_condition.h"
 #include "shiori/data/random.h"
 #include "shiori/data/s20_data.h"
+#include "shiori/data/word_list.h"
 
 namespace shiori {
-
-// The words of one entry in the order they were added.  Their bytes lie one
-// after another in one text, each word known by where it begins there: a
-// dictionary of a million words then costs a few large blocks, not an
-// allocation per word.  For an event answer a word keeps the condition under
-// which it may be chosen (null: always), owned by the dictionary.  Sentences
-// often share a condition: the list keeps each one once, and a word knows
-// its condition by its place there, so a request judges each condition of
-// the entry once, however many sentences carry it.
-class WordList {
-  public:
-    void add(std::string_view word, const EventCondition* condition) {
-        if (words.empty() || condition != last_condition) {
-            last_condition = condition;
-            last_slot = slot_of(condition);
-        }
-        // Filled in place: a record built aside and then copied in makes the
-        // compiler store it in halves and load it whole, which stalls.
-        Word& added = words.emplace_back();
-        added.begin = bytes.size();
-        added.condition_slot = last_slot;
-        bytes.append(word);
-    }
-    std::size_t size() const { return words.size(); }
-    bool empty() const { return words.empty(); }
-    // Word i (below size()), valid until the next add.
-    std::string_view word(std::size_t i) const {
-        const std::size_t end = i + 1 < words.size() ? words[i + 1].begin : bytes.size();
-        return std::string_view(bytes).substr(words[i].begin, end - words[i].begin);
-    }
-    // The different conditions of the words, each once, and which of them
-    // word i carries.
-    const std::vector<const EventCondition*>& conditions() const { return distinct_conditions; }
-    std::uint32_t condition_slot(std::size_t i) const { return words[i].condition_slot; }
-
-  private:
-    struct Word {
-        std::size_t begin = 0;
-        std::uint32_t condition_slot = 0;
-    };
-    std::uint32_t slot_of(const EventCondition* condition) {
-        const auto [place, added] =
-            slots.try_emplace(condition, static_cast<std::uint32_t>(distinct_conditions.size()));
-        if (added) distinct_conditions.push_back(condition);
-        return place->second;
-    }
-
-    std::string bytes;
-    std::vector<Word> words;
-    std::vector<const EventCondition*> distinct_conditions;
-    std::unordered_map<const EventCondition*, std::uint32_t> slots;
-    // Every word of a dictionary line comes with the same condition.
-    const EventCondition* last_condition = nullptr;
-    std::uint32_t last_slot = 0;
-};
 
 class dic_data {
   public:
@@ -100,8 +46,18 @@ class dic_data {
         const EventCondition* condition = nullptr;
     };
     Target target_of(std::string_view name, std::string_view condition);
-    // Adds word to the target; nothing for a target of no entry.
-    static void add_to(const Target& target, std::string_view word);
+    // The word's bytes, kept for the entries it is added to.
+    const char* keep_word(std::string_view word) { return word_bytes.keep(word); }
+    // Adds word to every target in turn; nothing to a target of no entry.
+    // The word's bytes are kept once for all of them.
+    void add_to(const std::vector<Target>& targets, std::string_view word) {
+        const char* kept = nullptr;
+        for (const Target& target : targets) {
+            if (target.words == nullptr) continue;
+            if (kept == nullptr) kept = keep_word(word);
+            target.words->add(kept, target.condition);
+        }
+    }
     // A word chosen at random from the entry, when names holds exactly one
     // name and that entry has words: 1 and the word in out.  Otherwise 0 and
     // out unchanged.
@@ -116,8 +72,9 @@ class dic_data {
     // same text; null for the empty one.
     const EventCondition* keep_condition(std::string_view condition);
 
-    // Found by hash: a dictionary file looks up an entry for every line.
-    std::unordered_map<std::string, WordList> entries;
+    WordListIndex entries;
+    // The bytes of every word, once for all the entries that hold it.
+    WordStore word_bytes;
     // The conditions of the words that have one, by their text; a map's
     // values stay where the words point.
     std::unordered_map<std::string, EventCondition> conditions;

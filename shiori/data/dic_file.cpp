@@ -1,6 +1,7 @@
 #include "shiori/data/dic_file.h"
 
 #include <cstdio>
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -47,31 +48,57 @@ bool take_separator(std::string_view& rest) {
     return colon;
 }
 
+// Reads a token of the class from the front of text into a view, as
+// kit::read_token_view does, and takes it off the text.  The tokenizer
+// stores the view in two halves: a copy of it whole is one load that waits
+// until those stores, and every store before them, have reached the cache.
+// Taken field by field, it waits for nothing.
+std::string_view take_token(std::string_view& text, std::string& scratch, int token_class) {
+    std::string_view token;
+    text.remove_prefix(kit::read_token_view(token, scratch, text, token_class));
+    const char* const data = token.data();
+    const std::size_t size = token.size();
+    return std::string_view(data, size);
+}
+
 // Reads "names : values" from a line and calls store(names, value) for every
 // value: names are TOKEN_NAME tokens up to the ':', values TOKEN_VALUE tokens
-// after it; empty ones are skipped.  Keeps its lists from line to line, so
-// that reading a file does not allocate them anew for every line.
+// after it; empty ones are skipped.  The names and the value are views valid
+// during the call.  Keeps its lists from line to line, so that reading a file
+// does not allocate them anew for every line.
 class PairReader {
   public:
     template <typename Store>
-    void read(std::string_view line, Store store) {
+    void read(std::string_view line, const Store& store) {
         names.clear();
+        std::size_t held_names = 0;
         bool colon = false;
         do {
-            line.remove_prefix(kit::read_token(token, line, kit::TOKEN_NAME));
-            if (!token.empty()) names.push_back(token);
+            const std::string_view name = take_token(line, token, kit::TOKEN_NAME);
+            if (!name.empty()) {
+                // A name read into token would change with the next token.
+                const char* kept = name.data();
+                if (kept == token.data()) {
+                    if (held_names == held.size()) held.emplace_back();
+                    kept = held[held_names++].assign(name).data();
+                }
+                // Made from its fields, not copied whole (see take_token).
+                names.emplace_back(kept, name.size());
+            }
             colon = take_separator(line);
         } while (!colon && !line.empty());
-        std::string_view value;
         while (!line.empty()) {
-            line.remove_prefix(kit::read_token_view(value, token, line, kit::TOKEN_VALUE));
+            const std::string_view value = take_token(line, token, kit::TOKEN_VALUE);
             if (!value.empty()) store(names, value);
             take_separator(line);
         }
     }
 
   private:
-    std::vector<std::string> names;
+    std::vector<std::string_view> names;
+    // The names that are not views of the line; a deque, so that they stay
+    // where they are while more are added.
+    std::deque<std::string> held;
     std::string token;
 };
 
@@ -81,12 +108,18 @@ class DictLineReader {
     void read(dic_data& dictionary, std::string_view line) {
         // The names of a line find their entries once, for all its words.
         targets.clear();
-        pairs.read(line, [&](const std::vector<std::string>& names, std::string_view word) {
+        WordList* only = nullptr;
+        pairs.read(line, [&](const std::vector<std::string_view>& names, std::string_view word) {
             if (targets.empty()) {
-                for (const std::string& name : names)
-                    targets.push_back(dictionary.target_of(name, ""));
+                for (std::string_view name : names) targets.push_back(dictionary.target_of(name, ""));
+                // Most lines name one entry, and no condition.
+                if (targets.size() == 1 && targets[0].condition == nullptr) only = targets[0].words;
             }
-            for (const dic_data::Target& target : targets) dic_data::add_to(target, word);
+            if (only != nullptr) {
+                only->add(dictionary.keep_word(word), nullptr);
+            } else {
+                dictionary.add_to(targets, word);
+            }
         });
     }
 
@@ -139,9 +172,11 @@ int dic_file::read_ini(ini_data& config, logcode& log, const std::string& base) 
 }
 
 void dic_file::parse_ini_line(ini_data& config, std::string line) {
-    PairReader().read(line, [&](const std::vector<std::string>& names, std::string_view value) {
-        for (const std::string& name : names) config.set(name, std::string(value));
-    });
+    PairReader().read(line,
+                      [&](const std::vector<std::string_view>& names, std::string_view value) {
+                          for (std::string_view name : names)
+                              config.set(std::string(name), std::string(value));
+                      });
 }
 
 void dic_file::read_dict(dic_data& dictionary, logcode& log, const std::string& path) {
@@ -155,8 +190,7 @@ void dic_file::read_dict(dic_data& dictionary, logcode& log, const std::string& 
     DictLineReader reader;
     kit::for_each_line(file, [&](std::string& line) {
         if (is_skipped_dict_line(line)) return;
-        // A plain line comes back as it went, its buffer kept for the next.
-        line = unscramble_line(std::move(line));
+        if (is_scrambled_line(line)) line = unscramble_line(std::move(line));
         reader.read(dictionary, line);
     });
     std::fclose(file);

@@ -11,7 +11,7 @@ namespace shiori {
 namespace {
 
 const char kProtocolPrefix[] = "SHIORI/";
-const std::string_view kReferencePrefix = "Reference";
+constexpr std::string_view kReferencePrefix = "Reference";
 
 struct KindName {
     const char* word;
@@ -117,9 +117,10 @@ int s20_data::parse(std::string_view text) {
     kit::RequestLines lines(text);
     int result = parse_request_line(lines.next());
     if (result == 0) return 0;
+    kit::HeaderLine header;
     while (!lines.empty()) {
         const std::string_view line = lines.next();
-        if (!line.empty()) result = parse_header(line);
+        if (!line.empty()) result = parse_header(header, line, lines.plain());
     }
     return result;
 }
@@ -176,22 +177,25 @@ int s20_data::parse_request_line(std::string_view line) {
 }
 
 int s20_data::parse_header(std::string_view line) {
-    std::string name;
-    std::string_view value_text;
-    const bool colon = kit::read_header_name(line, name, value_text);
-    for (const HeaderField& header : kHeaders) {
-        if (name != header.name) continue;
+    kit::HeaderLine header;
+    return parse_header(header, line, kit::is_plain_text(line));
+}
+
+int s20_data::parse_header(kit::HeaderLine& header, std::string_view line, bool plain) {
+    const bool colon = header.read(line, plain);
+    const std::string_view name = header.name();
+    for (const HeaderField& known : kHeaders) {
+        if (name != known.name) continue;
         if (!colon) {
             std::fputs("error!\n", stdout);
-        } else if (header.field != nullptr) {
-            kit::read_header_value(this->*header.field, value_text);
+        } else if (known.field != nullptr) {
+            header.value(this->*known.field);
         }
         return 1;
     }
-    if (colon && name.compare(0, kReferencePrefix.size(), kReferencePrefix) == 0) {
-        const std::int32_t n = kit::to_long(std::string_view(name).substr(kReferencePrefix.size()));
-        if (std::string* reference = kit::numbered_slot(Reference, n))
-            kit::read_header_value(*reference, value_text);
+    if (colon && kit::starts_with(name, kReferencePrefix)) {
+        const std::int32_t n = kit::to_long(name.substr(kReferencePrefix.size()));
+        if (std::string* reference = kit::numbered_slot(Reference, n)) header.value(*reference);
         return 1;
     }
     std::fputs(kit::unknown_header_message, stdout);

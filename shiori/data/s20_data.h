@@ -34,6 +34,10 @@
 
 #include "kit/tokenizer.h"
 
+namespace kit {
+class HeaderLine;
+}  // namespace kit
+
 namespace shiori {
 
 // Request kinds (command_code of a request record).
@@ -117,6 +121,10 @@ class s20_data {
     std::string Event;
 
   private:
+    // parse_header with the reader that parse keeps for all the lines;
+    // plain as kit::HeaderLine::read takes it.
+    int parse_header(kit::HeaderLine& header, std::string_view line, bool plain);
+
     std::int32_t command_code = initial_code;
     std::int32_t command_version = initial_version;
     std::vector<std::string> Reference;

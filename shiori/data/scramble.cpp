@@ -38,8 +38,12 @@ std::string scramble_line(const std::string& text) {
     return kMarker + base64_encode(combine(text));
 }
 
+bool is_scrambled_line(std::string_view line) {
+    return line.substr(0, kMarkerLength) == std::string_view(kMarker, kMarkerLength);
+}
+
 std::string unscramble_line(std::string line) {
-    if (line.compare(0, kMarkerLength, kMarker) != 0) return line;
+    if (!is_scrambled_line(line)) return line;
     return combine(base64_decode(line.substr(kMarkerLength))) + "\n";
 }
 

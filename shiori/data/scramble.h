@@ -12,6 +12,7 @@
 #define VETREL_SHIORI_DATA_SCRAMBLE_H
 
 #include <string>
+#include <string_view>
 
 namespace shiori {
 
@@ -23,6 +24,8 @@ extern const unsigned char scramble_byte;
 // "!REDE0000" and the base64 text of the scrambled bytes of text (a line end
 // included if it has one); no line end is added.
 std::string scramble_line(const std::string& text);
+// True for a line that begins with "!REDE0000".
+bool is_scrambled_line(std::string_view line);
 // A line that begins with "!REDE0000" becomes its plain text followed by
 // "\n", so that it reads like a line from a file; any other line is
 // returned unchanged.  A damaged line yields garbled text, never an error.

@@ -129,6 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"names_by_comma_and_ampersand",
                    "hi, hello & hey : Yo, Oi\n",
                    {{"hi", {"Yo", "Oi"}}, {"hello", {"Yo", "Oi"}}, {"hey", {"Yo", "Oi"}}}},
+        // Each word goes to every name in turn, before the next word.
+        FormatCase{"same_entry_named_twice", "a, a : x, y\n", {{"a", {"x", "x", "y", "y"}}}},
+        FormatCase{"quoted_names_on_one_line",
+                   "\"x,1\" & \"y,2\" : w\n",
+                   {{"x,1", {"w"}}, {"y,2", {"w"}}}},
         FormatCase{
             "first_word_of_a_name", "good morning : x\n", {{"good", {"x"}}, {"morning", {}}}},
         FormatCase{
@@ -187,6 +192,34 @@ TEST_F(DictionaryFile, SentencesSharingAConditionKeepTheirOrder) {
     EXPECT_TRUE(answers_are(dictionary_, event_request("OnBoot", {"b"}), {"B1", "N"}));
     EXPECT_TRUE(answers_are(dictionary_, event_request("OnTalk", {"a"}), {"T"}));
     EXPECT_TRUE(answers_are(dictionary_, event_request("OnTalk", {"b"}), {}));
+}
+
+TEST_F(DictionaryFile, OneLineNamingAnEventTwiceAddsEachSentenceToBothInTurn) {
+    read("vetrel event OnBoot reference0[a], vetrel event OnBoot : X, Y\n");
+    EXPECT_TRUE(answers_are(dictionary_, event_request("OnBoot", {"a"}), {"X", "X", "Y", "Y"}));
+    EXPECT_TRUE(answers_are(dictionary_, event_request("OnBoot", {"b"}), {"X", "Y"}));
+}
+
+// Lines that add to many entries in turn, as a large dictionary does.
+TEST_F(DictionaryFile, EntriesFilledInTurnKeepTheirOwnWords) {
+    const int kEntries = 300;
+    std::string text;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < kEntries; ++i) {
+            const std::string word = std::to_string(round) + "_" + std::to_string(i);
+            text += "e" + std::to_string(i) + " : a" + word + ", b" + word + "\n";
+        }
+    }
+    read(text);
+    for (int i = 0; i < kEntries; ++i) {
+        std::vector<std::string> words;
+        for (int round = 0; round < 3; ++round) {
+            const std::string word = std::to_string(round) + "_" + std::to_string(i);
+            words.push_back("a" + word);
+            words.push_back("b" + word);
+        }
+        ASSERT_TRUE(entry_is(dictionary_, "e" + std::to_string(i), words)) << i;
+    }
 }
 
 TEST_F(DictionaryFile, OnlyFailingConditionsFindNothingAndDrawNothing) {

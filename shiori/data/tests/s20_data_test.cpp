@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "testing/test_support.h"
 
 namespace {
@@ -168,6 +171,29 @@ TEST(S20Parse, ResultIsThatOfTheLastHeaderAndEveryLineIsRead) {
     EXPECT_EQ(capture.take(), std::string(kUnknownHeader) + kUnknownHeader);
     EXPECT_EQ(request.get_event(), "OnBoot");
     EXPECT_EQ(request.get_reference(0), "a");
+    EXPECT_EQ(request.get_id(), "x");
+}
+
+// A value is its line token: blanks and tabs at its ends dropped, those
+// inside kept, a double-byte character whole.
+TEST(S20Parse, ValuesLoseOnlyTheBlanksAtTheirEnds) {
+    const std::pair<const char*, const char*> cases[] = {
+        {" \tx y\t ", "x y"},      {"a\tb", "a\tb"},  {"", ""},          {" \t ", ""},
+        {"\x82\xa0 ", "\x82\xa0"}, {"\x82 ", "\x82"}, {" \x82", "\x82"},
+    };
+    for (const auto& [text, value] : cases) {
+        s20_data request;
+        request.parse(std::string("GET SHIORI/3.0\r\nSender:") + text + "\r\nReference2:" + text);
+        EXPECT_EQ(request.Sender, value) << '"' << text << '"';
+        EXPECT_EQ(request.get_reference(2), value) << '"' << text << '"';
+    }
+}
+
+TEST(S20Parse, OnlyTheFirstLineIsTheRequestLine) {
+    s20_data request;
+    EXPECT_EQ(request.parse("\r\nGET SHIORI/3.0\r\nID: x\r\n"), 0);
+    EXPECT_EQ(request.get_id(), "");
+    EXPECT_EQ(request.parse("GET SHIORI/3.0\r\n\r\n\n\r\rID: x\r\n\r\n"), 1);
     EXPECT_EQ(request.get_id(), "x");
 }
 
