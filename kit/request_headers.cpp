@@ -17,9 +17,9 @@ bool has_byte(std::string_view text, char c) {
     return std::memchr(text.data(), c, text.size()) != nullptr;
 }
 
-}  // namespace
-
 bool is_plain_text(std::string_view text) { return !has_byte(text, '"') && !has_byte(text, '\0'); }
+
+}  // namespace
 
 RequestLines::RequestLines(std::string_view text)
     : text_(text), cr_(find('\r')), lf_(find('\n')), all_plain_(is_plain_text(text)) {}

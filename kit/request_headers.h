@@ -61,9 +61,6 @@ class RequestLines {
     bool plain_ = true;
 };
 
-// True when the text holds no quote and no NUL.
-bool is_plain_text(std::string_view text);
-
 // True when text begins with prefix.
 inline bool starts_with(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&

@@ -57,8 +57,10 @@ int Saori_data::parse_request_line(std::string_view line) {
 }
 
 int Saori_data::parse_header(std::string_view line) {
+    // A line token may hold a line end that an escape made, which must
+    // still end the value: only a line cut from a request is read plainly.
     HeaderLine header;
-    return parse_header(header, line, is_plain_text(line));
+    return parse_header(header, line, false);
 }
 
 int Saori_data::parse_header(HeaderLine& header, std::string_view line, bool plain) {

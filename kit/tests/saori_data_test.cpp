@@ -86,6 +86,16 @@ TEST(SaoriParse, GapsInArgumentsHoldEmptyStrings) {
     EXPECT_EQ(data.Argument, (std::vector<std::string>{"", "", "x"}));
 }
 
+// One header line given as its line token, in which an escape may have made
+// a line end: the value ends there, as it does in a request.
+TEST(SaoriParse, HeaderLineValueEndsAtItsFirstLineEnd) {
+    Saori_data data;
+    EXPECT_EQ(data.parse_header("Argument0: a\nb"), 1);
+    EXPECT_EQ(data.parse_header("Sender: s \rt"), 1);
+    EXPECT_EQ(data.Argument, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(data.Sender, "s");
+}
+
 TEST(SaoriParse, ArgumentNumberOutOfRangeStoresNothing) {
     Saori_data data;
     data.set_argument("a", -1);

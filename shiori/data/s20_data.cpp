@@ -177,8 +177,10 @@ int s20_data::parse_request_line(std::string_view line) {
 }
 
 int s20_data::parse_header(std::string_view line) {
+    // A line token may hold a line end that an escape made, which must
+    // still end the value: only a line cut from a request is read plainly.
     kit::HeaderLine header;
-    return parse_header(header, line, kit::is_plain_text(line));
+    return parse_header(header, line, false);
 }
 
 int s20_data::parse_header(kit::HeaderLine& header, std::string_view line, bool plain) {

@@ -104,6 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"quotes_never_stored", "Event: \"On,Bo:ot\"x", &s20_data::Event, "On,Bo:otx", 1,
                    ""},
         HeaderCase{"empty_value_replaces", "Type:", &s20_data::Type, "", 1, ""},
+        // A line token may hold a line end that an escape made: the value
+        // still ends there.
+        HeaderCase{"value_ends_at_lf", "Sender: a\nb", &s20_data::Sender, "a", 1, ""},
+        HeaderCase{"value_ends_at_cr", "Sender: a \rb", &s20_data::Sender, "a", 1, ""},
         HeaderCase{"security_level", "SecurityLevel: local", &s20_data::SecurityLevel, "local", 1,
                    ""},
         HeaderCase{"ghost", "Ghost: g", &s20_data::Ghost, "g", 1, ""},
