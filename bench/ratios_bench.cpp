@@ -228,8 +228,7 @@ void BM_Shiori3GetFloor(benchmark::State& state) {
     // Value line: it is no request header).
     const std::string value_line = "\r\nValue: ";
     const std::size_t from = answer_text.find(value_line) + value_line.size();
-    const std::string value =
-        answer_text.substr(from, answer_text.find("\r\n", from) - from);
+    const std::string value = answer_text.substr(from, answer_text.find("\r\n", from) - from);
     std::string text;
     for (auto _ : state) {
         shiori::s20_data query;

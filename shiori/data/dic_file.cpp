@@ -111,7 +111,8 @@ class DictLineReader {
         WordList* only = nullptr;
         pairs.read(line, [&](const std::vector<std::string_view>& names, std::string_view word) {
             if (targets.empty()) {
-                for (std::string_view name : names) targets.push_back(dictionary.target_of(name, ""));
+                for (std::string_view name : names)
+                    targets.push_back(dictionary.target_of(name, ""));
                 // Most lines name one entry, and no condition.
                 if (targets.size() == 1 && targets[0].condition == nullptr) only = targets[0].words;
             }
