@@ -95,17 +95,6 @@ std::size_t char_length(const char* p, const char* end) {
 
 bool is_blank_or_tab(unsigned char c) { return c == ' ' || c == '\t'; }
 
-// Removes LF, blank and tab bytes from the end.
-inline void trim_token_end(std::string& text) {
-    std::size_t n = text.size();
-    while (n > 0) {
-        const unsigned char c = static_cast<unsigned char>(text[n - 1]);
-        if (c != '\n' && !is_blank_or_tab(c)) break;
-        --n;
-    }
-    if (n != text.size()) text.resize(n);
-}
-
 // Gathers a token's bytes in a buffer of its own and hands them to the
 // string a block at a time: each byte pushed onto a std::string stores its
 // length and reads it back, and a loop over a long token waits on that at
@@ -176,6 +165,12 @@ inline const char* trimmed_end(const char* begin, const char* end) {
     return end;
 }
 
+// Removes LF, blank and tab bytes from the end.
+inline void trim_token_end(std::string& text) {
+    const char* const begin = text.data();
+    text.resize(static_cast<std::size_t>(trimmed_end(begin, begin + text.size()) - begin));
+}
+
 // The class's tables; a number past the classes reads as TOKEN_VALUE.
 unsigned table_index(int token_class) {
     const unsigned index = static_cast<unsigned>(token_class);
@@ -215,9 +210,8 @@ Escape read_escape(Sink& out, const char* const q, const char* end) {
 
 // A token is read sixteen bytes at a time.  Each block gives one bit for
 // every byte that may matter in some part of a token of the class (its stop
-// bytes, quotes, brackets, backslashes) and is not the second byte of a
-// double-byte character; the bytes between those bits are copied in runs
-// without being looked at.
+// bytes, quotes, brackets, backslashes) and for every byte from 0x80 up; the
+// bytes between those bits are copied in runs without being looked at.
 constexpr unsigned kBlock = 16;
 
 // True when Stops are exactly the bytes that end a token of the class,
@@ -258,6 +252,27 @@ inline unsigned byte_bits(const char* p) {
 #endif
 }
 
+// The bits of the block at p that may matter to a token of the class in any
+// of its parts.
+template <unsigned Index, char... Stops>
+inline unsigned event_bits(const char* p) {
+    constexpr char kOpen = Index == TOKEN_NAME ? '[' : '"';
+    constexpr char kClose = Index == TOKEN_NAME ? ']' : '"';
+    return byte_bits<true, Stops..., '"', '\\', kOpen, kClose>(p);
+}
+
+// At a lead byte found as bit i of a block, which starts at q - i: its
+// second byte is never a stop, so its bit goes; past the block's end, the
+// next block starts after it.
+inline void pass_second_byte(unsigned& bits, unsigned i, const char* q, const char* end,
+                             const char*& next) {
+    if (i + 1 < kBlock) {
+        bits &= ~(2u << i);
+    } else {
+        next = end - q >= 2 ? q + 2 : end;
+    }
+}
+
 // How a read went: it stopped at stop; when nothing was gathered, the token
 // is the bytes [run, stop) as they stand (before its end is trimmed).
 struct Scan {
@@ -272,7 +287,6 @@ struct Scan {
 template <unsigned Index, char... Stops>
 Scan scan(std::string& out, const char* run, const char* p, const char* const end, Part part,
           bool part_only) {
-    constexpr bool kBrackets = Index == TOKEN_NAME;
     const ByteRole* const role = kRoles.role[Index];
     const char* stop = end;
     bool gathered = false;
@@ -289,15 +303,13 @@ Scan scan(std::string& out, const char* run, const char* p, const char* const en
         unsigned bits;
         const std::size_t left = static_cast<std::size_t>(end - p);
         if (left >= kBlock) {
-            bits = byte_bits < true, Stops..., '"', '\\', kBrackets ? '[' : '"',
-            kBrackets ? ']' : '"' > (p);
+            bits = event_bits<Index, Stops...>(p);
         } else {
             // The last bytes, in a block of their own; its bits past the
             // text mark where the text ends.
             char last[kBlock] = {};
             std::memcpy(last, p, left);
-            bits = byte_bits < true, Stops..., '"', '\\', kBrackets ? '[' : '"',
-            kBrackets ? ']' : '"' > (last) | (0xFFFFu << left);
+            bits = event_bits<Index, Stops...>(last) | (0xFFFFu << left);
         }
         const char* next = p + kBlock;
         while (bits != 0) {
@@ -307,14 +319,7 @@ Scan scan(std::string& out, const char* run, const char* p, const char* const en
             if (q >= end) goto done;
             const unsigned char c = at(q);
             if (c >= 0x80) {
-                // A double-byte character: its second byte is never a stop.
-                if (is_sjis_lead(c)) {
-                    if (i + 1 < kBlock) {
-                        bits &= ~(1u << (i + 1));
-                    } else {
-                        next = end - q >= 2 ? q + 2 : end;
-                    }
-                }
+                if (is_sjis_lead(c)) pass_second_byte(bits, i, q, end, next);
                 continue;
             }
             if (part == Part::plain) {
@@ -375,7 +380,8 @@ struct ClassBytes {
     }
     // The bits of the bytes at p that end a plain run of the class.
     static unsigned run_ends(const char* p) {
-        return byte_bits < true, Stops..., '"', Index == TOKEN_NAME ? '[' : '"' > (p);
+        constexpr char kOpen = Index == TOKEN_NAME ? '[' : '"';
+        return byte_bits<true, Stops..., '"', kOpen>(p);
     }
 };
 
@@ -428,21 +434,14 @@ std::size_t read_token_at(std::string& out, std::string_view* view, const char* 
                     if (kRoles.role[index][at(p)] == ROLE_STOP) return Scan{p, run, false};
                     return bytes.scan(out, run, p, end, Part::plain, false);
                 }
-                // A double-byte character: its second byte is never a stop.
-                if (!is_sjis_lead(at(p))) continue;
-                if (i + 1 < kBlock) {
-                    bits &= ~(2u << i);
-                } else {
-                    next = end - p >= 2 ? p + 2 : end;
-                }
+                if (is_sjis_lead(at(p))) pass_second_byte(bits, i, p, end, next);
             }
             return bytes.scan(out, run, next, end, Part::plain, false);
         });
     } else {
         // A short rest: the table reads it sooner than a block of its own.
         const unsigned char* const advance = kRoles.advance[index];
-        const char* p = run;
-        while (p < end && advance[at(p)] != 0) p += advance[at(p)] == 2 && end - p >= 2 ? 2 : 1;
+        const char* const p = skip_plain(run, end, advance);
         if (p < end && kRoles.role[index][at(p)] != ROLE_STOP) {
             read = with_class(index, [&](auto bytes) {
                 return bytes.scan(out, run, p, end, Part::plain, false);
