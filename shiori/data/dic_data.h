@@ -15,7 +15,6 @@
 #ifndef VETREL_SHIORI_DATA_DIC_DATA_H
 #define VETREL_SHIORI_DATA_DIC_DATA_H
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>

@@ -7,6 +7,7 @@
 
 #include "kit/number.h"
 #include "kit/print.h"
+#include "kit/request_headers.h"
 #include "kit/tokenizer.h"
 #include "shiori/road/ghost.h"
 #include "shiori/road/request.h"
@@ -35,10 +36,7 @@ struct Piece {
 };
 
 using kit::print;
-
-bool starts_with(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
+using kit::starts_with;
 
 // Writes the parts as one message to the SHIORI log; the message is composed
 // only when the log takes it.
