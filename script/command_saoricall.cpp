@@ -123,24 +123,36 @@ class SaoriArray {
     std::int32_t count_;
 };
 
-// The traces of a request that has no plug-in to go to, with the same bytes
-// as those of one that has.
-void trace_unsent_request(shiori::logcode& log, const SentArguments& sent) {
+// A request already composed, for trace_request.
+struct ComposedRequest {
+    const std::string& text;
+
+    template <typename Out>
+    void write_request(Out& out) const {
+        out.append(text);
+    }
+};
+
+// The traces of a request, the same whether it was composed to be sent
+// (ComposedRequest) or is written from its arguments as it is traced
+// (SentArguments, when there is no plug-in to send it to).
+template <typename Request>
+void trace_request(shiori::logcode& log, const Request& request) {
     std::string buffer;
     {
         PieceWriter out(buffer);
         out.append("buffer:");
-        sent.write_request(out);
+        request.write_request(out);
         out.append("\n");
     }
     if (log.passes(10)) {
         std::string message = " send data:\n";
-        sent.write_request(message);
+        request.write_request(message);
         log.write(message, 10);
     }
     PieceWriter out(buffer);
     out.append(" send data:\n");
-    sent.write_request(out);
+    request.write_request(out);
 }
 
 }  // namespace
@@ -170,13 +182,12 @@ int vetrel_sccom_saoricall(Machine& m, std::int32_t& sp) {
     if (m.saori.has_alias(alias)) {
         sent.write_request(text);
         sent = SentArguments();
-        print("buffer:" + text + "\n");
-        report(m.log, " send data:\n" + text, 10);
+        trace_request(m.log, ComposedRequest{text});
     } else {
         // Nothing will be sent, and a count from the script may ask for
         // 65,536 arguments at every run: the request is only traced, as it
         // is composed.
-        trace_unsent_request(m.log, sent);
+        trace_request(m.log, sent);
     }
     std::int32_t status = 0;
     if (m.saori.call_saori(alias, text) != 1) {

@@ -91,27 +91,24 @@ void SymbolListing::write(Symbol& symbols, shiori::logcode& log) {
         kit::print(text_);
     } else {
         PieceWriter out(scratch_);
-        std::size_t done = 0;
-        for (std::size_t rank : not_kept_) {
-            out.append(std::string_view(text_).substr(done, offsets_[rank] - done));
-            LineParts(symbols, order_[rank]).write(out);
-            done = offsets_[rank];
-        }
-        out.append(std::string_view(text_).substr(done));
+        put(symbols, text_.size(), out);
     }
-    if (logged) log.write(by_name(symbols), 2);
+    if (logged) {
+        std::string by_name;
+        put(symbols, offsets_[order_.size()], by_name);
+        log.write(by_name, 2);
+    }
 }
 
-std::string SymbolListing::by_name(const Symbol& symbols) const {
-    std::string whole;
+template <typename Out>
+void SymbolListing::put(const Symbol& symbols, std::size_t end, Out& out) const {
     std::size_t done = 0;
     for (std::size_t rank : not_kept_) {
-        whole.append(text_, done, offsets_[rank] - done);
-        LineParts(symbols, order_[rank]).write(whole);
+        out.append(std::string_view(text_).substr(done, offsets_[rank] - done));
+        LineParts(symbols, order_[rank]).write(out);
         done = offsets_[rank];
     }
-    whole.append(text_, done, offsets_[order_.size()] - done);
-    return whole;
+    out.append(std::string_view(text_).substr(done, end - done));
 }
 
 void SymbolListing::update(const Symbol& symbols) {

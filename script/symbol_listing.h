@@ -45,9 +45,10 @@ class SymbolListing {
     bool refresh_line(const Symbol& symbols, std::int32_t n);
     // Lays the kept lines out again from rank on.
     void relay_text(std::size_t rank);
-    // The first part of the listing, the symbols by name, as one text with
-    // the lines not kept.
-    std::string by_name(const Symbol& symbols) const;
+    // The listing's text up to end (an offset in text_) to out, with the
+    // lines not kept written from the table in their places.
+    template <typename Out>
+    void put(const Symbol& symbols, std::size_t end, Out& out) const;
 
     std::int32_t known_ = 0;                   // the symbols numbered below it are taken
     std::vector<std::int32_t> order_;          // symbol numbers by name

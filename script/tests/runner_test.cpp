@@ -164,6 +164,37 @@ TEST(SymbolListing, ListsSymbolsByNameThenByNumber) {
               "System : 0:2\n");
 }
 
+// The log takes the symbols by name as standard output shows them, a line
+// too long to keep included in its place.
+TEST(SymbolListing, LogTakesTheSymbolsByNameWithLongLinesInPlace) {
+    const std::string large(script::SymbolListing::kKeptLineLimit + 1, 'L');
+    Symbol symbols;
+    symbols.set_symbol_str(symbols.add_symbol("c", script::TYPE_CHAR), "x");
+    symbols.set_symbol_str(symbols.add_symbol("b", script::TYPE_CHAR), large);
+    symbols.set_symbol_val(symbols.add_symbol("a", script::TYPE_INT), 5);
+    testsupport::TempDir dir;
+    shiori::logcode log;
+    log.set_mode(0);
+    log.set_level(2);
+    log.set_enabled(1);
+    log.open(dir.path(), "listing_log.txt");
+    script::SymbolListing listing;
+    testsupport::StdoutCapture capture;
+    listing.write(symbols, log);
+    const std::string printed = capture.take();
+    log.close();
+    const std::string by_name = printed.substr(0, printed.find("\nsymbol_lo : "));
+    EXPECT_EQ(by_name,
+              "symbol:\tnum:\tsymboltype:\tint_value:\tchar_string:\t\n"
+              "a:\t2:\t1:\t5:\t:\n"
+              "b:\t1:\t2:\t0:\t" +
+                  large +
+                  ":\n"
+                  "c:\t0:\t2:\t0:\tx:\n");
+    const std::string logged = testsupport::read_text_file(dir.file("listing_log.txt"));
+    EXPECT_NE(logged.find(" -- symbol_view --\n" + by_name), std::string::npos);
+}
+
 // The listing keeps its text between runs and takes only what changed: after
 // every step it must print what a listing made afresh prints.
 TEST(SymbolListing, KeptTextFollowsEveryChange) {
