@@ -1,5 +1,7 @@
 #include "shiori/data/dic_data.h"
 
+#include <cstring>
+
 #include "kit/tokenizer.h"
 #include "shiori/data/event_condition.h"
 #include "shiori/data/random.h"
@@ -48,8 +50,20 @@ int dic_data::pick_word(std::string& out, const std::vector<std::string>& names,
 
 int dic_data::choose_event_answer(std::string& out, const s20_data& request,
                                   MtState& random) const {
-    std::string key = kEventPrefix;
-    key += request.Event;
+    // Every request looks its event up: the key is built on the stack when
+    // it fits.
+    constexpr std::size_t kPrefixSize = sizeof kEventPrefix - 1;
+    char short_key[64];
+    std::string long_key;
+    std::string_view key;
+    if (kPrefixSize + request.Event.size() <= sizeof short_key) {
+        std::memcpy(short_key, kEventPrefix, kPrefixSize);
+        std::memcpy(short_key + kPrefixSize, request.Event.data(), request.Event.size());
+        key = std::string_view(short_key, kPrefixSize + request.Event.size());
+    } else {
+        long_key = kEventPrefix + request.Event;
+        key = long_key;
+    }
     const WordList* found = entries.find(key);
     if (found == nullptr || found->empty()) return 0;
     const WordList& answers = *found;
@@ -60,20 +74,15 @@ int dic_data::choose_event_answer(std::string& out, const s20_data& request,
     char on_stack[kOnStack];
     std::vector<char> on_heap(distinct.size() > kOnStack ? distinct.size() : 0);
     char* holds = on_heap.empty() ? on_stack : on_heap.data();
+    std::uint32_t candidates = 0;
     for (std::size_t slot = 0; slot < distinct.size(); ++slot) {
         holds[slot] = distinct[slot] == nullptr || distinct[slot]->holds(request);
+        if (holds[slot] != 0) candidates += static_cast<std::uint32_t>(answers.words_with(slot));
     }
-    std::uint32_t candidates = 0;
-    for (std::size_t i = 0; i < answers.size(); ++i) candidates += holds[answers.condition_slot(i)];
     if (candidates == 0) return 0;
     // The chosen candidate is found again in the sentences' order.
-    std::uint32_t chosen = mt_random(random, candidates);
-    for (std::size_t i = 0;; ++i) {
-        if (holds[answers.condition_slot(i)] && chosen-- == 0) {
-            out = answers.word(i);
-            return 1;
-        }
-    }
+    out = answers.word(answers.nth_holding(holds, mt_random(random, candidates)));
+    return 1;
 }
 
 }  // namespace shiori

@@ -32,7 +32,22 @@ void WordList::take_condition(const EventCondition* condition) {
     if (last_slot != 0 && !slot_per_word) {
         // The words so far all carry slot 0.
         slots_of_words.assign(words.size(), 0);
+        words_per_slot.assign(distinct_conditions.size(), 0);
+        words_per_slot[0] = static_cast<std::uint32_t>(words.size());
         slot_per_word = true;
+    } else if (added && slot_per_word) {
+        words_per_slot.push_back(0);
+    }
+}
+
+std::size_t WordList::nth_holding(const char* holds, std::uint32_t chosen) const {
+    if (!slot_per_word) return chosen;
+    const std::uint32_t* slot = slots_of_words.data();
+    for (std::size_t i = 0;; ++i) {
+        if (holds[slot[i]] != 0) {
+            if (chosen == 0) return i;
+            --chosen;
+        }
     }
 }
 

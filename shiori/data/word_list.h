@@ -109,7 +109,10 @@ class WordList {
     void add(const char* kept, const EventCondition* condition) {
         if (words.empty() || condition != last_condition) take_condition(condition);
         words.push_back(kept);
-        if (slot_per_word) slots_of_words.push_back(last_slot);
+        if (slot_per_word) {
+            slots_of_words.push_back(last_slot);
+            ++words_per_slot[last_slot];
+        }
     }
     std::size_t size() const { return words.size(); }
     bool empty() const { return words.empty(); }
@@ -121,6 +124,13 @@ class WordList {
     std::uint32_t condition_slot(std::size_t i) const {
         return slot_per_word ? slots_of_words[i] : 0;
     }
+    // How many words carry the condition of slot s.
+    std::size_t words_with(std::size_t s) const {
+        return slot_per_word ? words_per_slot[s] : words.size();
+    }
+    // The place of the word that is the chosen-th (from 0) of those whose
+    // condition's slot is marked in holds; chosen must be below their number.
+    std::size_t nth_holding(const char* holds, std::uint32_t chosen) const;
 
   private:
     void take_condition(const EventCondition* condition);
@@ -136,6 +146,7 @@ class WordList {
     bool slot_per_word = false;
     std::vector<std::uint32_t> slots_of_words;
     std::vector<const EventCondition*> distinct_conditions;
+    std::vector<std::uint32_t> words_per_slot;  // index: slot; kept with slots_of_words
     std::unordered_map<const EventCondition*, std::uint32_t> slots;
 };
 

@@ -179,6 +179,19 @@ TEST_F(DictionaryFile, EventAnswersWithAndWithoutConditions) {
     EXPECT_TRUE(answers_are(dictionary_, event_request("OnBoot\treference1[b]", {}), {"T"}));
 }
 
+// Event names of every length find their answers, however the key is built.
+TEST_F(DictionaryFile, EventNamesOfAnyLengthFindTheirAnswers) {
+    const std::string fits(51, 'f');  // with "vetrel event ", 64 bytes
+    const std::string over(52, 'o');  // 65
+    const std::string long_name(300, 'l');
+    read("vetrel event " + fits + " : F\nvetrel event " + over + " : O\nvetrel event " + long_name +
+         " reference0[a] : L\n");
+    EXPECT_TRUE(answers_are(dictionary_, event_request(fits, {}), {"F"}));
+    EXPECT_TRUE(answers_are(dictionary_, event_request(over, {}), {"O"}));
+    EXPECT_TRUE(answers_are(dictionary_, event_request(long_name, {"a"}), {"L"}));
+    EXPECT_TRUE(answers_are(dictionary_, event_request(fits + "f", {}), {}));
+}
+
 // Sentences that repeat a condition, between others and in other events,
 // keep their places among the candidates.
 TEST_F(DictionaryFile, SentencesSharingAConditionKeepTheirOrder) {
