@@ -182,9 +182,11 @@ std::string EventCondition::Term::row_for(std::string_view text) const {
 bool EventCondition::Term::value_for(std::string_view text) const {
     if (operands.size() > kWorkedOutOperands) return eval_condition(row_for(text)) == 1;
     for (std::size_t i = 0; i < operands.size(); ++i) {
-        // Most operands differ from the reference in size or first byte.
+        // Most operands differ from the reference in size, first or last
+        // byte (r1, r2, ... differ in the last).
         const std::string& operand = operands[i];
-        if (operand.size() != text.size() || (!text.empty() && operand[0] != text[0])) continue;
+        if (operand.size() != text.size()) continue;
+        if (!text.empty() && (operand[0] != text[0] || operand.back() != text.back())) continue;
         if (operand == text) return value_if_equal[i];
     }
     return value_if_none;
