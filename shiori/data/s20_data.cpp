@@ -77,16 +77,6 @@ bool value_line_name(std::int32_t request_kind, const char** name) {
 
 }  // namespace
 
-int s20_data::set_command_code(std::int32_t code) {
-    command_code = code;
-    return 1;
-}
-
-int s20_data::set_command_version(std::int32_t version) {
-    if (command_version != 23) command_version = version;
-    return 1;
-}
-
 int s20_data::set_buffer(std::string buffer) {
     Buffer = std::move(buffer);
     return 1;

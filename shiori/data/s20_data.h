@@ -63,10 +63,17 @@ class s20_data {
     static constexpr std::int32_t initial_version = 25;
 
     std::int32_t get_command_code() const { return command_code; }
-    int set_command_code(std::int32_t code);
+    // Inline: the expansion sets the status of every piece it inserts.
+    int set_command_code(std::int32_t code) {
+        command_code = code;
+        return 1;
+    }
     std::int32_t get_command_version() const { return command_version; }
     // Sets the version unless the record's version is 23.  Always 1.
-    int set_command_version(std::int32_t version);
+    int set_command_version(std::int32_t version) {
+        if (command_version != 23) command_version = version;
+        return 1;
+    }
 
     std::string get_buffer() const { return Buffer; }
     int set_buffer(std::string buffer);
