@@ -11,6 +11,8 @@
 #ifndef VETREL_SHIORI_ROAD_GHOST_H
 #define VETREL_SHIORI_ROAD_GHOST_H
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,10 @@ class Ghost {
     dic_file base_directory;
     // The ghost's configuration.
     ini_data configuration;
+    // The configured "shiori_version" as a number, when one is set: every
+    // answer asks for it, and nothing changes the configuration once it is
+    // read (see read_answer_version).
+    std::optional<std::int32_t> answer_version;
     // The ghost's words and sentences.
     dic_data dictionary;
     // The SHIORI log, "vetrel_log.txt" in the ghost directory.
