@@ -52,10 +52,14 @@ class Ghost {
     std::string log_message;
     // Where the sentence expansion splits the name of a reference.
     std::vector<std::string> entry_names;
+    // Where the sentence expansion splits an inline code into its arguments.
+    std::vector<std::string> inline_args;
     // The random generator of the dictionary's choices.
     MtState random_state;
     // What the request being answered has spent on expansion.
     ExpansionBudget expansion_budget;
+    // The words of the texts the sentence expansion is walking.
+    EntryStack expansion_entries;
     // The script engine: symbol table, script log, code, SAORI table,
     // machine and the compiled script.
     script::Engine engine{configuration, base_directory, dictionary, random_state};
