@@ -94,19 +94,10 @@ void warn(Ghost& ghost, const Parts&... parts) {
     log_line(ghost, 1, kWarning, "warnings of this request exceed 1 MiB: the rest are left out\n");
 }
 
-// Spends steps, bytes and inline events of the request's budget; false once
-// the budget is spent (the first time with a warning), and from then on for
-// the rest of the request.
-bool spend(Ghost& ghost, std::uint32_t steps, std::uint64_t bytes,
-           std::uint32_t inline_events = 0) {
+// Marks the request's budget spent, the first time with a warning.  Always
+// false.  Kept apart so that spend, which every piece calls, stays small.
+[[gnu::noinline]] bool overspend(Ghost& ghost) {
     ExpansionBudget& budget = ghost.expansion_budget;
-    if (!budget.spent && steps <= budget.steps_left && bytes <= budget.bytes_left &&
-        inline_events <= budget.inline_events_left) {
-        budget.steps_left -= steps;
-        budget.bytes_left -= bytes;
-        budget.inline_events_left -= inline_events;
-        return true;
-    }
     if (!budget.spent) {
         budget.spent = true;
         // One line a request, outside the warnings' bound: it says why the
@@ -116,6 +107,22 @@ bool spend(Ghost& ghost, std::uint32_t steps, std::uint64_t bytes,
                  "yield nothing\n");
     }
     return false;
+}
+
+// Spends steps, bytes and inline events of the request's budget; false once
+// the budget is spent (the first time with a warning), and from then on for
+// the rest of the request.
+inline bool spend(Ghost& ghost, std::uint32_t steps, std::uint64_t bytes,
+                  std::uint32_t inline_events = 0) {
+    ExpansionBudget& budget = ghost.expansion_budget;
+    if (!budget.spent && steps <= budget.steps_left && bytes <= budget.bytes_left &&
+        inline_events <= budget.inline_events_left) {
+        budget.steps_left -= steps;
+        budget.bytes_left -= bytes;
+        budget.inline_events_left -= inline_events;
+        return true;
+    }
+    return overspend(ghost);
 }
 
 void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::string_view whole,
@@ -267,7 +274,8 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
         } else if (!spend(ghost, 0, word.size())) {
             piece.cut = true;
             list.add(std::string());
-        } else if (depth + 1 < kMaxExpansionDepth && word.find('$') == std::string::npos) {
+        } else if (depth + 1 < kMaxExpansionDepth &&
+                   std::memchr(word.data(), '$', word.size()) == nullptr) {
             // A word that holds no reference or inline code is its own
             // expansion.
             piece.code = 200;
