@@ -274,10 +274,10 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
         } else if (!spend(ghost, 0, word.size())) {
             piece.cut = true;
             list.add(std::string());
-        } else if (depth + 1 < kMaxExpansionDepth &&
-                   std::memchr(word.data(), '$', word.size()) == nullptr) {
+        } else if (std::memchr(word.data(), '$', word.size()) == nullptr) {
             // A word that holds no reference or inline code is its own
-            // expansion.
+            // expansion (its walk would be within the depth limit: the
+            // name was walked at the same depth).
             piece.code = 200;
             list.add(std::move(word));
         } else {
