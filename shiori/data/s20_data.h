@@ -111,7 +111,12 @@ class s20_data {
     // Called on an answer record: replaces out with the answer text for the
     // given request.  0 when the status has no text (out then holds only
     // "SHIORI/x.y") or the request kind has no place in the value-line table.
-    int encode(std::string& out, const s20_data& request) const;
+    int encode(std::string& out, const s20_data& request) const {
+        return encode(out, request.command_code);
+    }
+    // encode for a request of the kind request_kind, for a caller that no
+    // longer holds the request's record.
+    int encode(std::string& out, std::int32_t request_kind) const;
     // Replaces out with the status line; 0 when the status has no text.
     int make_status_line(std::string& out) const;
 

@@ -60,8 +60,7 @@ void answer_request(Ghost& ghost, std::string& text) {
     // Past the parse, the request text is not needed until the answer
     // replaces it, and the answer's text depends only on the request's kind.
     std::string().swap(text);
-    s20_data kind;
-    kind.set_command_code(query.get_command_code());
+    const std::int32_t kind = query.get_command_code();
     handler.dispatch(answer, std::move(query));
     answer.encode(text, kind);
     if (ghost.shiori_log.passes(2)) {
