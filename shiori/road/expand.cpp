@@ -56,7 +56,7 @@ class entry_list {
     ~entry_list() { stack_.pop_to(base_); }
 
     std::size_t size() const { return stack_.top() - base_; }
-    void add(std::string word) { stack_.push(std::move(word)); }
+    void add(std::string&& word) { stack_.push(std::move(word)); }
     // A copy of entry i; i must be below size().
     std::string get(std::size_t i) const { return stack_.at(base_ + i); }
     // The entry added last; the list must not be empty.
@@ -448,15 +448,6 @@ std::string expansion(Ghost& ghost, const s20_data& request, s20_data& output,
 }
 
 }  // namespace
-
-void EntryStack::push(std::string word) {
-    if (used_ == slots_.size()) {
-        slots_.push_back(std::move(word));
-    } else {
-        slots_[used_] = std::move(word);
-    }
-    ++used_;
-}
 
 void EntryStack::pop_to(std::size_t base) {
     for (std::size_t i = base; i < used_; ++i) {

@@ -60,7 +60,15 @@ class Ghost;
 class EntryStack {
   public:
     std::size_t top() const { return used_; }
-    void push(std::string word);
+    // Inline: every reference and inline code pushes its word.
+    void push(std::string&& word) {
+        if (used_ == slots_.size()) {
+            slots_.push_back(std::move(word));
+        } else {
+            slots_[used_] = std::move(word);
+        }
+        ++used_;
+    }
     // Entry i counted from the bottom; i must be below top().  Valid until
     // the next push.
     const std::string& at(std::size_t i) const { return slots_[i]; }
