@@ -77,16 +77,6 @@ bool value_line_name(std::int32_t request_kind, const char** name) {
 
 }  // namespace
 
-int s20_data::set_command_code(std::int32_t code) {
-    command_code = code;
-    return 1;
-}
-
-int s20_data::set_command_version(std::int32_t version) {
-    if (command_version != 23) command_version = version;
-    return 1;
-}
-
 int s20_data::set_buffer(std::string buffer) {
     Buffer = std::move(buffer);
     return 1;
@@ -213,12 +203,12 @@ int s20_data::make_status_line(std::string& out) const {
     return 1;
 }
 
-int s20_data::encode(std::string& out, const s20_data& request) const {
+int s20_data::encode(std::string& out, std::int32_t request_kind) const {
     if (make_status_line(out) == 0) return 0;
     int result = 1;
     if (command_code != 204) {
         const char* name = nullptr;
-        if (!value_line_name(request.command_code, &name)) result = 0;
+        if (!value_line_name(request_kind, &name)) result = 0;
         if (name != nullptr) {
             out += name;
             // The value may hold text from outside: a reference is expanded

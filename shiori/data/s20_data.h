@@ -63,10 +63,17 @@ class s20_data {
     static constexpr std::int32_t initial_version = 25;
 
     std::int32_t get_command_code() const { return command_code; }
-    int set_command_code(std::int32_t code);
+    // Inline: the expansion sets the status of every piece it inserts.
+    int set_command_code(std::int32_t code) {
+        command_code = code;
+        return 1;
+    }
     std::int32_t get_command_version() const { return command_version; }
     // Sets the version unless the record's version is 23.  Always 1.
-    int set_command_version(std::int32_t version);
+    int set_command_version(std::int32_t version) {
+        if (command_version != 23) command_version = version;
+        return 1;
+    }
 
     std::string get_buffer() const { return Buffer; }
     int set_buffer(std::string buffer);
@@ -104,7 +111,12 @@ class s20_data {
     // Called on an answer record: replaces out with the answer text for the
     // given request.  0 when the status has no text (out then holds only
     // "SHIORI/x.y") or the request kind has no place in the value-line table.
-    int encode(std::string& out, const s20_data& request) const;
+    int encode(std::string& out, const s20_data& request) const {
+        return encode(out, request.command_code);
+    }
+    // encode for a request of the kind request_kind, for a caller that no
+    // longer holds the request's record.
+    int encode(std::string& out, std::int32_t request_kind) const;
     // Replaces out with the status line; 0 when the status has no text.
     int make_status_line(std::string& out) const;
 

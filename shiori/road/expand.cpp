@@ -38,6 +38,35 @@ struct Piece {
 using kit::print;
 using kit::starts_with;
 
+// What the entry stack keeps between requests: slots whose words are longer
+// give their storage back when their walk ends, and a stack of more slots is
+// given back whole when the request's walk ends.
+constexpr std::size_t kKeptEntryBytes = 256;
+constexpr std::size_t kKeptEntries = 64;
+// The arguments of an inline code the ghost keeps room for between requests.
+constexpr std::size_t kKeptInlineArgs = 16;
+
+// The list of one walk: the entries it adds on top of the ghost's stack, which
+// it drops again when the walk ends.
+class entry_list {
+  public:
+    explicit entry_list(EntryStack& stack) : stack_(stack), base_(stack.top()) {}
+    entry_list(const entry_list&) = delete;
+    entry_list& operator=(const entry_list&) = delete;
+    ~entry_list() { stack_.pop_to(base_); }
+
+    std::size_t size() const { return stack_.top() - base_; }
+    void add(std::string&& word) { stack_.push(std::move(word)); }
+    // A copy of entry i; i must be below size().
+    std::string get(std::size_t i) const { return stack_.at(base_ + i); }
+    // The entry added last; the list must not be empty.
+    const std::string& last() const { return stack_.at(stack_.top() - 1); }
+
+  private:
+    EntryStack& stack_;
+    std::size_t base_;
+};
+
 // Writes the parts as one message to the SHIORI log; the message is composed
 // only when the log takes it.
 template <typename... Parts>
@@ -65,19 +94,10 @@ void warn(Ghost& ghost, const Parts&... parts) {
     log_line(ghost, 1, kWarning, "warnings of this request exceed 1 MiB: the rest are left out\n");
 }
 
-// Spends steps, bytes and inline events of the request's budget; false once
-// the budget is spent (the first time with a warning), and from then on for
-// the rest of the request.
-bool spend(Ghost& ghost, std::uint32_t steps, std::uint64_t bytes,
-           std::uint32_t inline_events = 0) {
+// Marks the request's budget spent, the first time with a warning.  Always
+// false.  Kept apart so that spend, which every piece calls, stays small.
+[[gnu::noinline]] bool overspend(Ghost& ghost) {
     ExpansionBudget& budget = ghost.expansion_budget;
-    if (!budget.spent && steps <= budget.steps_left && bytes <= budget.bytes_left &&
-        inline_events <= budget.inline_events_left) {
-        budget.steps_left -= steps;
-        budget.bytes_left -= bytes;
-        budget.inline_events_left -= inline_events;
-        return true;
-    }
     if (!budget.spent) {
         budget.spent = true;
         // One line a request, outside the warnings' bound: it says why the
@@ -87,6 +107,22 @@ bool spend(Ghost& ghost, std::uint32_t steps, std::uint64_t bytes,
                  "yield nothing\n");
     }
     return false;
+}
+
+// Spends steps, bytes and inline events of the request's budget; false once
+// the budget is spent (the first time with a warning), and from then on for
+// the rest of the request.
+inline bool spend(Ghost& ghost, std::uint32_t steps, std::uint64_t bytes,
+                  std::uint32_t inline_events = 0) {
+    ExpansionBudget& budget = ghost.expansion_budget;
+    if (!budget.spent && steps <= budget.steps_left && bytes <= budget.bytes_left &&
+        inline_events <= budget.inline_events_left) {
+        budget.steps_left -= steps;
+        budget.bytes_left -= bytes;
+        budget.inline_events_left -= inline_events;
+        return true;
+    }
+    return overspend(ghost);
 }
 
 void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::string_view whole,
@@ -110,24 +146,39 @@ void read_tokens(std::string_view text, int token_class, bool separated, Take ta
         if (token.empty()) return;
         take(token);
         if (separated && !text.empty()) text.remove_prefix(first_char_size(text));
+        // An empty rest holds no token: no need to read it.
+        if (text.empty()) return;
     }
+}
+
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHigh = 0x8080808080808080u;
+
+// Eight bytes of text from offset n, the first in the lowest byte.
+std::uint64_t eight_bytes(std::string_view text, std::size_t n) {
+    unsigned char bytes[8];
+    std::memcpy(bytes, text.data() + n, 8);
+    std::uint64_t word = 0;
+    for (int i = 7; i >= 0; --i) word = (word << 8) | bytes[i];
+    return word;
+}
+
+// Marks (its high bit) every byte of word equal to byte; a byte above a
+// marked one may be marked falsely, so the lowest mark is always true.
+std::uint64_t equal_bytes(std::uint64_t word, unsigned char byte) {
+    const std::uint64_t x = word ^ (kOnes * byte);
+    return (x - kOnes) & ~x & kHigh;
 }
 
 // The bytes from the front of text (its first character always) up to a
 // '$', '}' or ')' that is no second byte of a character.  Eight single-byte
 // characters at a time where the text allows.
 std::size_t plain_run(std::string_view text) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHigh = 0x8080808080808080u;
-    auto has = [](std::uint64_t word, unsigned char byte) {
-        const std::uint64_t x = word ^ (kOnes * byte);
-        return ((x - kOnes) & ~x & kHigh) != 0;
-    };
+    auto has = [](std::uint64_t word, unsigned char byte) { return equal_bytes(word, byte) != 0; };
     std::size_t n = first_char_size(text);
     while (n < text.size()) {
         if (text.size() - n >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + n, 8);
+            const std::uint64_t word = eight_bytes(text, n);
             if ((word & kHigh) == 0 && !has(word, '$') && !has(word, '}') && !has(word, ')')) {
                 n += 8;
                 continue;
@@ -145,14 +196,52 @@ std::size_t plain_run(std::string_view text) {
     return n;
 }
 
+// The bytes before closing ('}' or ')', at a character's start) or the end
+// of text when no '$' starts a character before them: what a walk up to
+// closing copies unchanged.  npos when a '$' comes first.
+std::size_t plain_length(std::string_view text, char closing) {
+    std::size_t n = 0;
+    // Eight single-byte characters at a time: the first stop among them is
+    // the lowest marked byte.
+    while (text.size() - n >= 8) {
+        const std::uint64_t word = eight_bytes(text, n);
+        if ((word & kHigh) != 0) break;
+        const std::uint64_t stops =
+            equal_bytes(word, static_cast<unsigned char>(closing)) | equal_bytes(word, '$');
+        if (stops != 0) {
+            n += static_cast<std::size_t>(__builtin_ctzll(stops)) / 8;
+            return text[n] == closing ? n : std::string_view::npos;
+        }
+        n += 8;
+    }
+    while (n < text.size()) {
+        const unsigned char b = static_cast<unsigned char>(text[n]);
+        if (b == static_cast<unsigned char>(closing)) return n;
+        if (b == '$') return std::string_view::npos;
+        n += kit::is_sjis_lead(b) && n + 1 < text.size() ? 2 : 1;
+    }
+    return n;
+}
+
 // The name of a reference or the code of an inline code, expanded into
 // text: source begins with "${" or "$("; takes those two bytes, the text up
-// to closing and closing itself (when the text did not run to the end).
+// to closing and closing itself (when the text did not run to the end).  A
+// text that holds no reference or inline code is its own expansion: text
+// views it in source; any other is expanded into storage, which text views.
 // Spends one step of the budget: false when it is out.
 bool take_enclosed(Ghost& ghost, const s20_data& request, kit::TextSource& source,
-                   std::string_view whole, char closing, unsigned depth, std::string& text) {
+                   std::string_view whole, char closing, unsigned depth, std::string& storage,
+                   std::string_view& text) {
     source.skip(2);
-    walk(ghost, request, source, whole, closing, depth + 1, text, nullptr);
+    const std::size_t plain = depth + 1 < kMaxExpansionDepth ? plain_length(source.view(), closing)
+                                                             : std::string_view::npos;
+    if (plain != std::string_view::npos) {
+        text = source.view().substr(0, plain);
+        source.skip(plain);
+    } else {
+        walk(ghost, request, source, whole, closing, depth + 1, storage, nullptr);
+        text = storage;
+    }
     if (!source.empty() && source.byte() == closing) source.skip(1);
     return spend(ghost, 1, 0);
 }
@@ -160,9 +249,10 @@ bool take_enclosed(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
 // ${name}: source begins with "${"; takes the reference from it.
 Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& source,
                    std::string_view whole, entry_list& list, unsigned depth) {
-    std::string name;
+    std::string storage;
+    std::string_view name;
     Piece piece;
-    if (!take_enclosed(ghost, request, source, whole, '}', depth, name)) {
+    if (!take_enclosed(ghost, request, source, whole, '}', depth, storage, name)) {
         piece.cut = true;
         list.add(std::string());
         return piece;
@@ -178,12 +268,18 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
         list.add(static_cast<std::size_t>(n) < list.size() ? list.get(n) : kNotReturn);
     } else {
         std::string word;
-        if (get_entryword(ghost, request, word, std::move(name)) == 0) {
+        if (get_entryword(ghost, request, word, name) == 0) {
             piece.code = 204;
             list.add(kNotReturn);
         } else if (!spend(ghost, 0, word.size())) {
             piece.cut = true;
             list.add(std::string());
+        } else if (std::memchr(word.data(), '$', word.size()) == nullptr) {
+            // A word that holds no reference or inline code is its own
+            // expansion (its walk would be within the depth limit: the
+            // name was walked at the same depth).
+            piece.code = 200;
+            list.add(std::move(word));
         } else {
             kit::TextSource cursor(std::move(word));
             std::string text;
@@ -243,21 +339,24 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
 [[gnu::noinline]] Piece expand_inline_event(Ghost& ghost, const s20_data& request,
                                             kit::TextSource& source, std::string_view whole,
                                             entry_list& list, unsigned depth) {
-    std::string code;
+    std::string storage;
+    std::string_view code;
     Piece piece;
     std::string text;
-    if (!take_enclosed(ghost, request, source, whole, ')', depth, code)) {
+    if (!take_enclosed(ghost, request, source, whole, ')', depth, storage, code)) {
         piece.cut = true;
     } else {
         std::string command;
-        std::vector<std::string> args;
+        // The ghost's list: an inline code inside this one has been expanded
+        // already, and one inside the inline event's answer comes only after
+        // inline_event has handed these arguments over.
+        std::vector<std::string>& args = ghost.inline_args;
+        args.clear();
         read_tokens(code, kit::TOKEN_INLINE_WORD, false, [&](std::string_view token) {
             if (command.empty()) {
                 command = token;
                 return;
             }
-            // An inline event has its event and a few references.
-            if (args.empty()) args.reserve(4);
             args.emplace_back(token);
         });
         if (command == "vetrel_event") {
@@ -270,6 +369,7 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
         } else {
             print("vexcode\n");
         }
+        if (args.capacity() > kKeptInlineArgs) std::vector<std::string>().swap(args);
     }
     list.add(std::move(text));
     return piece;
@@ -282,7 +382,7 @@ void insert(Ghost& ghost, const Piece& piece, std::string_view head, std::string
             std::string& result, s20_data* status_to) {
     if (!spend(ghost, 0, head.size() + tail.size())) return;
     result.append(head);
-    result.append(tail);
+    if (!tail.empty()) result.append(tail);
     if (status_to != nullptr) {
         status_to->set_command_code(piece.code);
         status_to->set_command_version(piece.version);
@@ -295,7 +395,7 @@ void insert(Ghost& ghost, const Piece& piece, std::string_view head, std::string
 void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::string_view whole,
           char closing, unsigned depth, std::string& result, s20_data* status_to) {
     if (depth >= kMaxExpansionDepth) return;
-    entry_list list;
+    entry_list list(ghost.expansion_entries);
     while (!source.empty()) {
         const unsigned char c = source.byte();
         const unsigned char next = source.size() > 1 ? source.byte(1) : 0;
@@ -336,38 +436,51 @@ void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::s
     }
 }
 
+// The expansion of cursor's text up to closing, at depth (below
+// kMaxExpansionDepth); outside an inline event a new request's budget starts.
+std::string expansion(Ghost& ghost, const s20_data& request, s20_data& output,
+                      kit::TextSource& cursor, char closing, unsigned depth) {
+    if (ghost.expansion_budget.inline_nesting == 0) ghost.expansion_budget = ExpansionBudget();
+    std::string result;
+    result.reserve(cursor.size());
+    walk(ghost, request, cursor, cursor.view(), closing, depth, result, &output);
+    return result;
+}
+
 }  // namespace
 
-int entry_list::add(std::string word) {
-    // A sentence has a few references: one allocation for them.
-    if (words_.empty()) words_.reserve(8);
-    words_.push_back(std::move(word));
-    return 1;
+void EntryStack::pop_to(std::size_t base) {
+    for (std::size_t i = base; i < used_; ++i) {
+        if (slots_[i].capacity() > kKeptEntryBytes) std::string().swap(slots_[i]);
+    }
+    used_ = base;
+    if (used_ == 0 && slots_.size() > kKeptEntries) std::vector<std::string>().swap(slots_);
 }
 
 int expand_text(Ghost& ghost, const s20_data& request, s20_data& output, s20_data& source,
                 char closing, unsigned depth) {
     if (depth >= kMaxExpansionDepth) return 1;
-    if (ghost.expansion_budget.inline_nesting == 0) ghost.expansion_budget = ExpansionBudget();
     // The source gets back only what is not walked: its text moves to the walk.
     kit::TextSource cursor(std::move(source.Buffer));
-    std::string result;
-    result.reserve(cursor.size());
-    walk(ghost, request, cursor, cursor.view(), closing, depth, result, &output);
+    std::string result = expansion(ghost, request, output, cursor, closing, depth);
     source.set_buffer(cursor.rest());
     output.set_buffer(std::move(result));
     return 1;
 }
 
-int get_entryword(Ghost& ghost, const s20_data& request, std::string& word, std::string name) {
+void expand_whole(Ghost& ghost, const s20_data& request, s20_data& output, std::string text) {
+    kit::TextSource cursor(std::move(text));
+    output.set_buffer(expansion(ghost, request, output, cursor, ' ', 0));
+}
+
+int get_entryword(Ghost& ghost, const s20_data& request, std::string& word, std::string_view name) {
     log_line(ghost, 2, "=== get_entryword\nentrycode:", name, "\n");
     word.clear();
     if (starts_with(name, kSystem)) {
         if (starts_with(name, kRequestEvent)) {
             word = request.Event;
         } else if (starts_with(name, kRequestReference)) {
-            const std::int32_t n =
-                kit::to_long(std::string_view(name).substr(kRequestReference.size()));
+            const std::int32_t n = kit::to_long(name.substr(kRequestReference.size()));
             if (n >= 0) word = request.reference_view(static_cast<unsigned>(n));
         }
     } else {

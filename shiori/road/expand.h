@@ -42,6 +42,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shiori/data/s20_data.h"
@@ -50,20 +51,35 @@ namespace shiori {
 
 class Ghost;
 
-// The words that the references and inline codes of one text produced so
-// far, in their order; ${n} reads entry n.
-class entry_list {
+// The words that the references and inline codes of the texts being walked
+// produced, in their order.  A walk's words lie on top of those of the walks
+// it is nested in (names, words and inline events are walked inside a walk,
+// and each such walk ends before the walk around it goes on), so one stack
+// serves them all; the ghost keeps it from one request to the next, and a
+// sentence's few references cost no allocation.
+class EntryStack {
   public:
-    std::size_t size() const { return words_.size(); }
-    // Always 1.
-    int add(std::string word);
-    // A copy of entry i; i must be below size().
-    std::string get(std::size_t i) const { return words_[i]; }
-    // The entry added last; the list must not be empty.
-    const std::string& last() const { return words_.back(); }
+    std::size_t top() const { return used_; }
+    // Inline: every reference and inline code pushes its word.
+    void push(std::string&& word) {
+        if (used_ == slots_.size()) {
+            slots_.push_back(std::move(word));
+        } else {
+            slots_[used_] = std::move(word);
+        }
+        ++used_;
+    }
+    // Entry i counted from the bottom; i must be below top().  Valid until
+    // the next push.
+    const std::string& at(std::size_t i) const { return slots_[i]; }
+    // Drops the entries from base on (base must not be above top()); long
+    // entries give back their storage, and so does the stack itself once it
+    // is empty again after a request that needed many entries at once.
+    void pop_to(std::size_t base);
 
   private:
-    std::vector<std::string> words_;
+    std::vector<std::string> slots_;
+    std::size_t used_ = 0;
 };
 
 // A walk at this depth or deeper does nothing.
@@ -106,11 +122,14 @@ struct ExpansionBudget {
 // kMaxExpansionDepth or more it touches nothing.  Always 1.
 int expand_text(Ghost& ghost, const s20_data& request, s20_data& output, s20_data& source,
                 char closing, unsigned depth);
+// Expands the whole of text into the Buffer of output, as expand_text does
+// at depth 0 with nothing to close; what the request handlers do.
+void expand_whole(Ghost& ghost, const s20_data& request, s20_data& output, std::string text);
 // The word for one entry name into word: the request's event or reference
 // for a "System." name, else a word chosen from the dictionary entry (the
 // name is cut at ',', '&' and ':', and more than one name finds nothing).
 // 1 when the word is not empty, else 0.
-int get_entryword(Ghost& ghost, const s20_data& request, std::string& word, std::string name);
+int get_entryword(Ghost& ghost, const s20_data& request, std::string& word, std::string_view name);
 
 }  // namespace shiori
 

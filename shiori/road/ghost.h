@@ -11,6 +11,8 @@
 #ifndef VETREL_SHIORI_ROAD_GHOST_H
 #define VETREL_SHIORI_ROAD_GHOST_H
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,10 @@ class Ghost {
     dic_file base_directory;
     // The ghost's configuration.
     ini_data configuration;
+    // The configured "shiori_version" as a number, when one is set: every
+    // answer asks for it, and nothing changes the configuration once it is
+    // read (see read_answer_version).
+    std::optional<std::int32_t> answer_version;
     // The ghost's words and sentences.
     dic_data dictionary;
     // The SHIORI log, "vetrel_log.txt" in the ghost directory.
@@ -46,10 +52,14 @@ class Ghost {
     std::string log_message;
     // Where the sentence expansion splits the name of a reference.
     std::vector<std::string> entry_names;
+    // Where the sentence expansion splits an inline code into its arguments.
+    std::vector<std::string> inline_args;
     // The random generator of the dictionary's choices.
     MtState random_state;
     // What the request being answered has spent on expansion.
     ExpansionBudget expansion_budget;
+    // The words of the texts the sentence expansion is walking.
+    EntryStack expansion_entries;
     // The script engine: symbol table, script log, code, SAORI table,
     // machine and the compiled script.
     script::Engine engine{configuration, base_directory, dictionary, random_state};

@@ -24,14 +24,6 @@ const FixedAnswer kFixedAnswers[] = {
 
 const std::int32_t kDefaultVersion = 25;
 
-// The configured answer version into *version; false when none is set.
-bool configured_version(const ini_data& configuration, std::int32_t* version) {
-    std::string value;
-    if (configuration.get(value, "shiori_version") == 0) return false;
-    *version = kit::to_long(value);
-    return true;
-}
-
 void log_script_return(Ghost& ghost, const s20_data& query) {
     // Composed only when the log takes it: a reference may be megabytes.
     if (!ghost.shiori_log.passes(2)) return;
@@ -46,6 +38,15 @@ void log_script_return(Ghost& ghost, const s20_data& query) {
 
 }  // namespace
 
+void read_answer_version(Ghost& ghost) {
+    std::string value;
+    if (ghost.configuration.get(value, "shiori_version") == 0) {
+        ghost.answer_version.reset();
+    } else {
+        ghost.answer_version = kit::to_long(value);
+    }
+}
+
 void answer_request(Ghost& ghost, std::string& text) {
     s20_data query;
     s20_data answer;
@@ -59,8 +60,7 @@ void answer_request(Ghost& ghost, std::string& text) {
     // Past the parse, the request text is not needed until the answer
     // replaces it, and the answer's text depends only on the request's kind.
     std::string().swap(text);
-    s20_data kind;
-    kind.set_command_code(query.get_command_code());
+    const std::int32_t kind = query.get_command_code();
     handler.dispatch(answer, std::move(query));
     answer.encode(text, kind);
     if (ghost.shiori_log.passes(2)) {
@@ -114,8 +114,7 @@ int request::fixed_answers(s20_data& answer, const s20_data& query) {
 }
 
 void request::configured_answer_version(s20_data& answer) const {
-    std::int32_t version = 0;
-    if (configured_version(ghost_.configuration, &version)) answer.set_command_version(version);
+    if (ghost_.answer_version) answer.set_command_version(*ghost_.answer_version);
 }
 
 void request::request_shiori3(s20_data& answer, s20_data&& query) {
@@ -129,9 +128,7 @@ void request::request_shiori3(s20_data& answer, s20_data&& query) {
 void request::get_version(s20_data& answer, const s20_data&) {
     std::fputs("request::get_version\n", stdout);
     answer.set_command_code(200);
-    std::int32_t version = kDefaultVersion;
-    configured_version(ghost_.configuration, &version);
-    answer.set_command_version(version);
+    answer.set_command_version(ghost_.answer_version.value_or(kDefaultVersion));
 }
 
 }  // namespace shiori

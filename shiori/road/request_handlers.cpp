@@ -1,6 +1,7 @@
 // The handlers that answer from the dictionary: GET Sentence, GET Word and
 // GET String.
 #include <cstdio>
+#include <string_view>
 
 #include "kit/print.h"
 #include "shiori/road/expand.h"
@@ -12,10 +13,8 @@ namespace {
 
 using kit::print;
 
-// Expands the whole Buffer of source into the Buffer of answer.
-void expand_whole(Ghost& ghost, const s20_data& context, s20_data& answer, s20_data& source) {
-    expand_text(ghost, context, answer, source, ' ', 0);
-}
+constexpr std::string_view kGhostCommunicate = "SE.GhostCommunicate";
+constexpr std::string_view kNoSearchDic = "SE.NoSearchDic";
 
 }  // namespace
 
@@ -26,10 +25,10 @@ void request::request_getsentence(s20_data& answer, const s20_data& query) {
             answer.set_command_version(20);
             break;
         case 22:
-            if (query.Event == "SE.GhostCommunicate") {
+            if (query.Event == kGhostCommunicate) {
                 answer.set_command_code(204);
                 answer.set_command_version(23);
-            } else if (query.Event == "SE.NoSearchDic") {
+            } else if (query.Event == kNoSearchDic) {
                 answer.set_command_code(204);
                 answer.set_command_version(22);
             } else {
@@ -37,9 +36,7 @@ void request::request_getsentence(s20_data& answer, const s20_data& query) {
                 std::string sentence;
                 if (ghost_.dictionary.choose_event_answer(sentence, query, ghost_.random_state) ==
                     1) {
-                    s20_data source;
-                    source.set_buffer(std::move(sentence));
-                    expand_whole(ghost_, query, answer, source);
+                    expand_whole(ghost_, query, answer, std::move(sentence));
                     answer.set_command_code(answer.Buffer.empty() ? 204 : 200);
                 } else {
                     answer.set_command_code(204);
@@ -66,9 +63,7 @@ void request::request_getword(s20_data& answer, const s20_data& query) {
     print("type:" + type + "\n");
     const std::string text = "${compatible." + type + "}";
     print("type:" + text + "\n");
-    s20_data source;
-    source.set_buffer(text);
-    expand_whole(ghost_, sentence_command(), answer, source);
+    expand_whole(ghost_, sentence_command(), answer, text);
     print("answer:" + answer.get_buffer() + "\n");
     answer.set_command_version(20);
     answer.set_command_code(200);
@@ -81,8 +76,7 @@ void request::request_getstring(s20_data& answer, const s20_data& query) {
     event.set_reference(query.get_id(), 0);
     std::string sentence;
     if (ghost_.dictionary.choose_event_answer(sentence, event, ghost_.random_state) == 1) {
-        event.set_buffer(std::move(sentence));
-        expand_whole(ghost_, sentence_command(), answer, event);
+        expand_whole(ghost_, sentence_command(), answer, std::move(sentence));
         answer.set_command_code(200);
     } else {
         answer.set_command_code(204);

@@ -88,7 +88,11 @@ TEST_P(ExpandTable, Expands) {
 
 const char kWords[] =
     "greeting : Hi ${name}\nname : Ann\na : A\nb : B\nn : 2\nx2 : two\n0 : zero\n"
-    "twice : ${a}${0}\na)b : P\nx\x83\x7d : M\n";
+    "twice : ${a}${0}\na)b : P\nx\x83\x7d : M\n"
+    "vetrel event OnIn : ${b}${a}${0}\n"
+    "vetrel event OnArgs : [${System.Request.Reference0}$(vetrel_event OnQ q)"
+    "${System.Request.Reference1}]\n"
+    "vetrel event OnQ : <${System.Request.Reference0}>\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ExpandTable,
@@ -148,8 +152,29 @@ INSTANTIATE_TEST_SUITE_P(
         ExpandCase{"unterminated_inline_code", kWords, "$(chr 65", "A", 0, ""},
         ExpandCase{"unknown_inline_command", kWords, "<$(foo a)>", "<>", 0, "vexcode\n"},
         ExpandCase{"empty_inline_code", kWords, "$()", "", 0, "vexcode\n"},
-        ExpandCase{"inline_event_without_event", kWords, "$(vetrel_event)", "", 0, ""}),
+        ExpandCase{"inline_event_without_event", kWords, "$(vetrel_event)", "", 0, ""},
+        // The inline event's answer numbers its own references; the text
+        // around it goes on with its own.
+        ExpandCase{"back_references_around_an_inline_event", kWords,
+                   "${a}$(vetrel_event OnIn)${1}${0}", "ABABBABA", 0, ""},
+        ExpandCase{"inline_event_inside_an_inline_events_answer", kWords,
+                   "$(vetrel_event OnArgs x y)", "[x<q>y]", 0, "args : x\nargs : y\nargs : q\n"},
+        ExpandCase{"inline_event_inside_an_inline_code", kWords,
+                   "$(vetrel_event OnArgs $(vetrel_event OnQ z) w)", "[<z><q>w]", 0,
+                   "args : z\nargs : <z>\nargs : w\nargs : q\n"}),
     [](const testing::TestParamInfo<ExpandCase>& info) { return std::string(info.param.label); });
+
+// The entries of every text lie on one stack the ghost keeps; a request
+// with many entries, or long ones, must leave the next one its own.
+TEST_F(Expansion, ManyAndLongEntriesStayTheirTextsOwn) {
+    const std::string long_word(300, 'L');
+    add_words("a : A\nlong : " + long_word + "\nnest : ${a}${long}${0}\n");
+    const std::string text = repeated("${a}", 100) + "${long}${nest}${99}${100}${101}";
+    EXPECT_EQ(expand(text), repeated("A", 100) + long_word + "A" + long_word + "A" + "A" +
+                                long_word + "A" + long_word + "A");
+    EXPECT_EQ(expand("${long}${a}${0}${1}"), long_word + "A" + long_word + "A");
+    EXPECT_EQ(expand("${0}"), "[ ENTRY Not Return ]");
+}
 
 TEST_F(Expansion, WarningShowsTheRestOfTheTextFromTheReference) {
     add_words("a : A\n");
