@@ -44,13 +44,14 @@ class GhostFolder {
 // A ghost that answers OnTalk from 100 sentences, each with two conditions
 // on the references; a request with "Reference0: r3" and "Reference1: loud"
 // lets 10 of them be chosen.  A sentence expands three references and an
-// inline event (OnAside).  The SHIORI log is off and there is no script.
+// inline event (OnAside); it holds no comma, which would cut it in two
+// words.  The SHIORI log is off and there is no script.
 inline void write_talking_ghost(const GhostFolder& ghost) {
     std::string words;
     for (int i = 0; i < 100; ++i) {
         words += "vetrel event OnTalk reference0[r" + std::to_string(i % 10) +
                  "|all] reference1[!quiet] : \\h\\s[0]Sentence " + std::to_string(i) +
-                 ": ${greeting} ${name}, ${topic}. $(vetrel_event OnAside soft)\\e\n";
+                 ": ${greeting} ${name} on ${topic}. $(vetrel_event OnAside soft)\\e\n";
     }
     words += "vetrel event OnAside reference0[soft] : (quietly) ${greeting}\\e\n";
     words += "greeting : Hello, Good day, Hi, Welcome back\n";
@@ -64,6 +65,12 @@ inline void write_talking_ghost(const GhostFolder& ghost) {
 inline std::string talk_request(const std::string& reference1 = "loud") {
     return "GET SHIORI/3.0\r\nSender: bench\r\nID: OnTalk\r\nReference0: r3\r\nReference1: " +
            reference1 + "\r\nCharset: Shift_JIS\r\n\r\n";
+}
+
+// True when answer is one of the sentences, its inline event expanded.
+inline bool is_talk_answer(const std::string& answer) {
+    return answer.compare(0, 17, "SHIORI/3.0 200 OK") == 0 &&
+           answer.find("(quietly)") != std::string::npos;
 }
 
 }  // namespace bench

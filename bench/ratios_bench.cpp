@@ -215,7 +215,8 @@ void BM_Shiori3Get(benchmark::State& state) {
         shiori::answer_request(talking.ghost, text);
         benchmark::DoNotOptimize(text.data());
     }
-    if (text.compare(0, 17, "SHIORI/3.0 200 OK") != 0) state.SkipWithError("no sentence answered");
+    if (!bench::is_talk_answer(text))
+        state.SkipWithError("no sentence with its inline event answered");
 }
 
 // Parse of the same request, and encode of an answer of the same value.

@@ -60,8 +60,8 @@ void BM_Shiori3RequestsFrom100ConditionalSentences(benchmark::State& state) {
         library.request(request, &answer);
         benchmark::DoNotOptimize(answer.data());
     }
-    if (answer.compare(0, 17, "SHIORI/3.0 200 OK") != 0)
-        state.SkipWithError("no sentence answered");
+    if (!bench::is_talk_answer(answer))
+        state.SkipWithError("no sentence with its inline event answered");
     state.SetItemsProcessed(state.iterations());
     library.unload();
 }
