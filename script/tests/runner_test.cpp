@@ -213,6 +213,28 @@ TEST(SymbolListing, KeptTextFollowsEveryChange) {
         {"an element", [](Symbol& s) { s.set_symbol_strdim(2, 2, "z"); }},
         {"a type", [](Symbol& s) { s.set_symbol_type(0, script::TYPE_CHAR); }},
         {"the same text again", [](Symbol& s) { s.set_symbol_str(1, "OnTest"); }},
+        {"texts of several lines, longer and shorter",
+         [](Symbol& s) {
+             s.set_symbol_str(0, "a longer text than before");
+             s.set_symbol_str(1, "E");
+             s.set_symbol_str(2, "beside elements");
+         }},
+        {"a line too long to keep among short changes",
+         [&](Symbol& s) {
+             s.set_symbol_str(2, "x");
+             s.set_symbol_str(0, large);
+             s.set_symbol_str(1, "OnTest");
+         }},
+        {"kept again among changes",
+         [](Symbol& s) {
+             s.set_symbol_str(1, "");
+             s.set_symbol_str(0, "m");
+         }},
+        {"a value and a text at once",
+         [](Symbol& s) {
+             s.set_symbol_val(1, 12);
+             s.set_symbol_str(1, "OnValue");
+         }},
         {"a text too long to keep", [&](Symbol& s) { s.set_symbol_str(1, large); }},
         {"elements too long to keep",
          [&](Symbol& s) {
