@@ -16,15 +16,6 @@ void report_overflow(const char* where) {
 
 }  // namespace
 
-Symbol::symbol_value& Symbol::change(std::int32_t n) {
-    Entry& entry = at(n);
-    if (!entry.changed) {
-        entry.changed = true;
-        changed_.push_back(n);
-    }
-    return entry.value;
-}
-
 void Symbol::forget_changes() {
     for (std::int32_t n : changed_) at(n).changed = false;
     changed_.clear();
@@ -163,12 +154,12 @@ int Symbol::get_symbol_strdim_size(std::int32_t n, std::int32_t& count) const {
     return 1;
 }
 
-void Symbol::clear_system_symbols() {
-    // Most are empty already: leaving those alone keeps them out of the
-    // changes.  A request's texts end with it, their storage too: a large
-    // reference would otherwise stay allocated until a later request.
+void Symbol::release_system_texts() {
+    // A short text has no storage of its own to free; left in place, it is
+    // no change when the next request sets the same text again.
     for (std::int32_t n : system_list_) {
-        if (!at(n).value.str.empty()) std::string().swap(change(n).str);
+        if (at(n).value.str.capacity() > std::string().capacity())
+            std::string().swap(change(n).str);
     }
 }
 

@@ -85,8 +85,11 @@ class Symbol {
     // Writes the number of elements to count; 0 (count untouched) for a bad n.
     int get_symbol_strdim_size(std::int32_t n, std::int32_t& count) const;
 
-    // Empties the string value of every System symbol, in registration order.
-    void clear_system_symbols();
+    // Empties the text of every System symbol that holds its text in
+    // storage of its own, and frees that storage: a request's large texts
+    // end with it.  Short texts stay until the next request's
+    // RequestSymbols::set, which empties or replaces them.
+    void release_system_texts();
     // Removes every string constant numbered first or higher; the other
     // symbols from first on move down to fill the numbers freed, keeping
     // their order.  Precondition: nothing refers any more by number to a
@@ -129,7 +132,14 @@ class Symbol {
     bool valid(std::int32_t n) const { return n >= 0 && n < symbol_count(); }
     Entry& at(std::int32_t n) { return entries_[static_cast<std::size_t>(n)]; }
     // The record of n (valid) for a change.
-    symbol_value& change(std::int32_t n);
+    symbol_value& change(std::int32_t n) {
+        Entry& entry = at(n);
+        if (!entry.changed) {
+            entry.changed = true;
+            changed_.push_back(n);
+        }
+        return entry.value;
+    }
     const Entry& at(std::int32_t n) const { return entries_[static_cast<std::size_t>(n)]; }
 
     std::vector<Entry> entries_;                   // index: symbol number
