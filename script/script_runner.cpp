@@ -31,6 +31,8 @@ const char kRequestEvent[] = "System.Request.Event";
 const char kRequestReference[] = "System.Request.Reference";
 const char kUserEvent[] = "System.UserEvent";
 const char kUserReference[] = "System.UserReference";
+// The event on which every plug-in is released.
+constexpr std::string_view kUpdateReady = "OnUpdateReady";
 
 bool begins_with(std::string_view text, std::string_view prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -108,7 +110,7 @@ int Engine::vetrel_script_init(std::string path) {
 
 int Engine::vetrel_script_execute(shiori::s20_data& request) {
     if (request.Event.empty()) return 0;
-    if (request.Event == "OnUpdateReady") saori_table.unload_all();
+    if (request.Event == kUpdateReady) saori_table.unload_all();
     // Every request runs the script up to three times: nothing is composed
     // for a log that does not take it, not even a message's string.
     const bool logged = script_log.passes(1);
