@@ -143,18 +143,17 @@ void RequestSymbols::set(Symbol& symbols, const shiori::s20_data& request) {
     // The last slot first: the missing symbols are added in slot order all
     // the same, and the others are then taken as they are.
     number(symbols, slots - 1);
-    // The slots this request sets keep their texts until then: one that
-    // holds the same text already is no change.
+    // Every System symbol but the request's event and references (the even
+    // slots) starts the run empty.  Those keep their texts until they are
+    // set: one that holds the same text already is no change.
     for (std::int32_t n : symbols.system_list()) {
-        if (!symbols.record(n).str.empty() && slot_of(n) >= slots)
-            symbols.set_symbol_str(n, std::string_view());
+        if (symbols.record(n).str.empty()) continue;
+        const std::size_t slot = slot_of(n);
+        if (slot >= slots || slot % 2 == 1) symbols.set_symbol_str(n, std::string_view());
     }
     symbols.set_symbol_str(numbers_[0], request.Event);
-    symbols.set_symbol_str(numbers_[1], std::string_view());
-    for (unsigned i = 0; i < references; ++i) {
+    for (unsigned i = 0; i < references; ++i)
         symbols.set_symbol_str(numbers_[2 + 2 * std::size_t{i}], request.reference_view(i));
-        symbols.set_symbol_str(numbers_[3 + 2 * std::size_t{i}], std::string_view());
-    }
 }
 
 std::int32_t RequestSymbols::number(Symbol& symbols, std::size_t slot) {

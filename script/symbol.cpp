@@ -157,9 +157,9 @@ int Symbol::get_symbol_strdim_size(std::int32_t n, std::int32_t& count) const {
 void Symbol::release_system_texts() {
     // A short text has no storage of its own to free; left in place, it is
     // no change when the next request sets the same text again.
+    static const std::size_t kInPlace = std::string().capacity();
     for (std::int32_t n : system_list_) {
-        if (at(n).value.str.capacity() > std::string().capacity())
-            std::string().swap(change(n).str);
+        if (at(n).value.str.capacity() > kInPlace) std::string().swap(change(n).str);
     }
 }
 

@@ -88,6 +88,7 @@ TEST(SystemRequest, NextRequestEmptiesWhatARunLeft) {
     script::RequestSymbols request_symbols;
     request_symbols.set(symbols, request_of("Event: E1\r\nReference0: a\r\nReference1: b\r\n"));
     set_user(symbols, "System.UserEvent", "U");
+    set_user(symbols, "System.UserReference0", "u0");
     set_user(symbols, "System.UserReference1", "u1");
     set_user(symbols, "System.Extra", "x");
     symbols.release_system_texts();
