@@ -146,7 +146,7 @@ void RequestSymbols::set(Symbol& symbols, const shiori::s20_data& request) {
     // Every System symbol but the request's event and references (the even
     // slots) starts the run empty.  Those keep their texts until they are
     // set: one that holds the same text already is no change.
-    for (std::int32_t n : symbols.system_list()) {
+    for (std::int32_t n : symbols.system_texts()) {
         if (symbols.record(n).str.empty()) continue;
         const std::size_t slot = slot_of(n);
         if (slot >= slots || slot % 2 == 1) symbols.set_symbol_str(n, std::string_view());

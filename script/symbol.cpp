@@ -1,5 +1,6 @@
 #include "script/symbol.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace script {
@@ -37,6 +38,7 @@ std::int32_t Symbol::add_symbol(const std::string& name, std::int32_t type) {
     entry.name = name;
     entry.value.num = n;
     entry.value.type = type;
+    entry.system = system;
     entries_.push_back(std::move(entry));
     numbers_.emplace(name, n);
     if (system) system_list_.push_back(n);
@@ -83,7 +85,13 @@ int Symbol::set_symbol_str(std::int32_t n, std::string_view text) {
     }
     // A text set again unchanged is no change (the request sets every
     // System symbol at every run).
-    if (at(n).value.str != text) change(n).str.assign(text.data(), text.size());
+    Entry& entry = at(n);
+    if (entry.value.str == text) return 1;
+    change(n).str.assign(text.data(), text.size());
+    if (entry.system && !entry.text_listed && !text.empty()) {
+        entry.text_listed = true;
+        system_texts_.push_back(n);
+    }
     return 1;
 }
 
@@ -158,9 +166,17 @@ void Symbol::release_system_texts() {
     // A short text has no storage of its own to free; left in place, it is
     // no change when the next request sets the same text again.
     static const std::size_t kInPlace = std::string().capacity();
-    for (std::int32_t n : system_list_) {
-        if (at(n).value.str.capacity() > kInPlace) std::string().swap(change(n).str);
+    std::size_t still_listed = 0;
+    for (std::int32_t n : system_texts_) {
+        Entry& entry = at(n);
+        if (entry.value.str.capacity() > kInPlace) std::string().swap(change(n).str);
+        if (entry.value.str.empty()) {
+            entry.text_listed = false;
+        } else {
+            system_texts_[still_listed++] = n;
+        }
     }
+    system_texts_.resize(still_listed);
 }
 
 void Symbol::drop_constants_from(std::int32_t first) {
@@ -197,6 +213,12 @@ void Symbol::drop_constants_from(std::int32_t first) {
     while (!system_list_.empty() && system_list_.back() >= first) system_list_.pop_back();
     for (std::int32_t n = first; n < kept; ++n) {
         if (is_system_name(at(n).name)) system_list_.push_back(n);
+    }
+    system_texts_.erase(std::remove_if(system_texts_.begin(), system_texts_.end(),
+                                       [first](std::int32_t n) { return n >= first; }),
+                        system_texts_.end());
+    for (std::int32_t n = first; n < kept; ++n) {
+        if (at(n).text_listed) system_texts_.push_back(n);
     }
 }
 

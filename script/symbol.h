@@ -102,6 +102,10 @@ class Symbol {
     const std::map<std::string, std::int32_t>& by_name() const { return numbers_; }
     // Numbers of the System symbols, in registration order.
     const std::vector<std::int32_t>& system_list() const { return system_list_; }
+    // Numbers of System symbols, among them every one that holds a text or
+    // storage for one: a request looks at these instead of every System
+    // symbol.  Setting a text empty never adds to it.
+    const std::vector<std::int32_t>& system_texts() const { return system_texts_; }
     // The whole record of symbol n; n must be valid.
     const symbol_value& record(std::int32_t n) const { return at(n).value; }
     // The name of symbol n, without a copy; n must be valid.
@@ -127,6 +131,8 @@ class Symbol {
         std::string name;
         symbol_value value;
         bool changed = false;  // listed in changed_
+        bool system = false;
+        bool text_listed = false;  // listed in system_texts_
     };
 
     bool valid(std::int32_t n) const { return n >= 0 && n < symbol_count(); }
@@ -145,6 +151,7 @@ class Symbol {
     std::vector<Entry> entries_;                   // index: symbol number
     std::map<std::string, std::int32_t> numbers_;  // name to symbol number
     std::vector<std::int32_t> system_list_;
+    std::vector<std::int32_t> system_texts_;
     std::vector<std::int32_t> changed_;
     std::int32_t renumbered_from_ = kNothingRenumbered;
     std::uint64_t layout_ = 0;

@@ -82,7 +82,7 @@ TEST(SystemRequest, SymbolsMovedByADropAreFoundAgain) {
 
 // What a run left in the System symbols, its own texts and the script's,
 // reaches no later run: the next request empties every System symbol it does
-// not set.
+// not set, also one that the run's constants, dropped, moved.
 TEST(SystemRequest, NextRequestEmptiesWhatARunLeft) {
     Symbol symbols;
     script::RequestSymbols request_symbols;
@@ -90,8 +90,10 @@ TEST(SystemRequest, NextRequestEmptiesWhatARunLeft) {
     set_user(symbols, "System.UserEvent", "U");
     set_user(symbols, "System.UserReference0", "u0");
     set_user(symbols, "System.UserReference1", "u1");
+    const std::int32_t made_by_the_run = symbols.add_string_constant("made by the run");
     set_user(symbols, "System.Extra", "x");
     symbols.release_system_texts();
+    symbols.drop_constants_from(made_by_the_run);
     request_symbols.set(symbols, request_of("Event: E2\r\nReference0: c\r\n"));
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"System.Request.Event", "E2"},
