@@ -1,5 +1,6 @@
 #include "script/script_runner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -30,6 +31,8 @@ const char kRequestEvent[] = "System.Request.Event";
 const char kRequestReference[] = "System.Request.Reference";
 const char kUserEvent[] = "System.UserEvent";
 const char kUserReference[] = "System.UserReference";
+// The event on which every plug-in is released.
+constexpr std::string_view kUpdateReady = "OnUpdateReady";
 
 bool begins_with(std::string_view text, std::string_view prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -107,7 +110,7 @@ int Engine::vetrel_script_init(std::string path) {
 
 int Engine::vetrel_script_execute(shiori::s20_data& request) {
     if (request.Event.empty()) return 0;
-    if (request.Event == "OnUpdateReady") saori_table.unload_all();
+    if (request.Event == kUpdateReady) saori_table.unload_all();
     // Every request runs the script up to three times: nothing is composed
     // for a log that does not take it, not even a message's string.
     const bool logged = script_log.passes(1);
@@ -118,7 +121,7 @@ int Engine::vetrel_script_execute(shiori::s20_data& request) {
     const int result = script_machine.exec_code();
     symbol_listing.write(symbol_table, script_log);
     request_symbols.system_entry_output(symbol_table, request, script_log);
-    symbol_table.clear_system_symbols();
+    symbol_table.release_system_texts();
     // The texts that commands made for this run (itoa, get_initfiledata)
     // end with it; kept, every distinct value ever computed would stay and
     // be listed by every later run.
@@ -135,17 +138,28 @@ void Engine::vetrel_script_end() {
 }
 
 void RequestSymbols::set(Symbol& symbols, const shiori::s20_data& request) {
-    symbols.set_symbol_str(number(symbols, 0), request.Event);
-    symbols.set_symbol_str(number(symbols, 1), "");
-    for (unsigned i = 0; i < request.reference_count() && i < kSystemReferences; ++i) {
-        symbols.set_symbol_str(number(symbols, 2 + 2 * std::size_t{i}), request.reference_view(i));
-        symbols.set_symbol_str(number(symbols, 3 + 2 * std::size_t{i}), "");
+    const unsigned references = std::min(request.reference_count(), kSystemReferences);
+    const std::size_t slots = 2 + 2 * std::size_t{references};
+    // The last slot first: the missing symbols are added in slot order all
+    // the same, and the others are then taken as they are.
+    number(symbols, slots - 1);
+    // Every System symbol but the request's event and references (the even
+    // slots) starts the run empty.  Those keep their texts until they are
+    // set: one that holds the same text already is no change.
+    for (std::int32_t n : symbols.system_texts()) {
+        if (symbols.record(n).str.empty()) continue;
+        const std::size_t slot = slot_of(n);
+        if (slot >= slots || slot % 2 == 1) symbols.set_symbol_str(n, std::string_view());
     }
+    symbols.set_symbol_str(numbers_[0], request.Event);
+    for (unsigned i = 0; i < references; ++i)
+        symbols.set_symbol_str(numbers_[2 + 2 * std::size_t{i}], request.reference_view(i));
 }
 
 std::int32_t RequestSymbols::number(Symbol& symbols, std::size_t slot) {
     if (layout_ != symbols.layout()) {
         numbers_.clear();
+        slots_.clear();
         layout_ = symbols.layout();
     }
     while (numbers_.size() <= slot) {
@@ -156,7 +170,11 @@ std::int32_t RequestSymbols::number(Symbol& symbols, std::size_t slot) {
             name_ = next % 2 == 0 ? kRequestReference : kUserReference;
             name_ += std::to_string((next - 2) / 2);
         }
-        numbers_.push_back(symbols.add_symbol(name_, TYPE_CHAR));
+        const std::int32_t n = symbols.add_symbol(name_, TYPE_CHAR);
+        const std::size_t at = static_cast<std::size_t>(n);
+        if (slots_.size() <= at) slots_.resize(at + 1, kNoSlot);
+        slots_[at] = next;
+        numbers_.push_back(n);
     }
     return numbers_[slot];
 }

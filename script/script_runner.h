@@ -30,7 +30,8 @@ class RequestSymbols {
   public:
     // The request into the System symbols: its event and references below
     // kSystemReferences, and empty user symbols beside them.  Missing
-    // symbols are added as strings, in that order.
+    // symbols are added as strings, in that order.  Every other System
+    // symbol is emptied of what an earlier run left in it.
     void set(Symbol& symbols, const shiori::s20_data& request);
     // When the script set "System.UserEvent", the request takes it as its
     // event and rebuilds its references from every "System.UserReference"
@@ -42,8 +43,18 @@ class RequestSymbols {
     // reference i at 2 + 2i and user reference i after it.
     std::int32_t number(Symbol& symbols, std::size_t slot);
 
+    // The slot of symbol n, or kNoSlot when number() has not taken it since
+    // the layout last changed.
+    std::size_t slot_of(std::int32_t n) const {
+        const std::size_t at = static_cast<std::size_t>(n);
+        return at < slots_.size() ? slots_[at] : kNoSlot;
+    }
+
+    static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+
     std::uint64_t layout_ = 0;
     std::vector<std::int32_t> numbers_;  // index: slot
+    std::vector<std::size_t> slots_;     // index: symbol number; its slot, or kNoSlot
     std::string name_;
 };
 

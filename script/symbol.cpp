@@ -1,5 +1,6 @@
 #include "script/symbol.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace script {
@@ -15,15 +16,6 @@ void report_overflow(const char* where) {
 }
 
 }  // namespace
-
-Symbol::symbol_value& Symbol::change(std::int32_t n) {
-    Entry& entry = at(n);
-    if (!entry.changed) {
-        entry.changed = true;
-        changed_.push_back(n);
-    }
-    return entry.value;
-}
 
 void Symbol::forget_changes() {
     for (std::int32_t n : changed_) at(n).changed = false;
@@ -46,6 +38,7 @@ std::int32_t Symbol::add_symbol(const std::string& name, std::int32_t type) {
     entry.name = name;
     entry.value.num = n;
     entry.value.type = type;
+    entry.system = system;
     entries_.push_back(std::move(entry));
     numbers_.emplace(name, n);
     if (system) system_list_.push_back(n);
@@ -92,7 +85,13 @@ int Symbol::set_symbol_str(std::int32_t n, std::string_view text) {
     }
     // A text set again unchanged is no change (the request sets every
     // System symbol at every run).
-    if (at(n).value.str != text) change(n).str.assign(text.data(), text.size());
+    Entry& entry = at(n);
+    if (entry.value.str == text) return 1;
+    change(n).str.assign(text.data(), text.size());
+    if (entry.system && !entry.text_listed && !text.empty()) {
+        entry.text_listed = true;
+        system_texts_.push_back(n);
+    }
     return 1;
 }
 
@@ -163,13 +162,21 @@ int Symbol::get_symbol_strdim_size(std::int32_t n, std::int32_t& count) const {
     return 1;
 }
 
-void Symbol::clear_system_symbols() {
-    // Most are empty already: leaving those alone keeps them out of the
-    // changes.  A request's texts end with it, their storage too: a large
-    // reference would otherwise stay allocated until a later request.
-    for (std::int32_t n : system_list_) {
-        if (!at(n).value.str.empty()) std::string().swap(change(n).str);
+void Symbol::release_system_texts() {
+    // A short text has no storage of its own to free; left in place, it is
+    // no change when the next request sets the same text again.
+    static const std::size_t kInPlace = std::string().capacity();
+    std::size_t still_listed = 0;
+    for (std::int32_t n : system_texts_) {
+        Entry& entry = at(n);
+        if (entry.value.str.capacity() > kInPlace) std::string().swap(change(n).str);
+        if (entry.value.str.empty()) {
+            entry.text_listed = false;
+        } else {
+            system_texts_[still_listed++] = n;
+        }
     }
+    system_texts_.resize(still_listed);
 }
 
 void Symbol::drop_constants_from(std::int32_t first) {
@@ -206,6 +213,12 @@ void Symbol::drop_constants_from(std::int32_t first) {
     while (!system_list_.empty() && system_list_.back() >= first) system_list_.pop_back();
     for (std::int32_t n = first; n < kept; ++n) {
         if (is_system_name(at(n).name)) system_list_.push_back(n);
+    }
+    system_texts_.erase(std::remove_if(system_texts_.begin(), system_texts_.end(),
+                                       [first](std::int32_t n) { return n >= first; }),
+                        system_texts_.end());
+    for (std::int32_t n = first; n < kept; ++n) {
+        if (at(n).text_listed) system_texts_.push_back(n);
     }
 }
 

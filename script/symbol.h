@@ -85,8 +85,11 @@ class Symbol {
     // Writes the number of elements to count; 0 (count untouched) for a bad n.
     int get_symbol_strdim_size(std::int32_t n, std::int32_t& count) const;
 
-    // Empties the string value of every System symbol, in registration order.
-    void clear_system_symbols();
+    // Empties the text of every System symbol that holds its text in
+    // storage of its own, and frees that storage: a request's large texts
+    // end with it.  Short texts stay until the next request's
+    // RequestSymbols::set, which empties or replaces them.
+    void release_system_texts();
     // Removes every string constant numbered first or higher; the other
     // symbols from first on move down to fill the numbers freed, keeping
     // their order.  Precondition: nothing refers any more by number to a
@@ -99,6 +102,10 @@ class Symbol {
     const std::map<std::string, std::int32_t>& by_name() const { return numbers_; }
     // Numbers of the System symbols, in registration order.
     const std::vector<std::int32_t>& system_list() const { return system_list_; }
+    // Numbers of System symbols, among them every one that holds a text or
+    // storage for one: a request looks at these instead of every System
+    // symbol.  Setting a text empty never adds to it.
+    const std::vector<std::int32_t>& system_texts() const { return system_texts_; }
     // The whole record of symbol n; n must be valid.
     const symbol_value& record(std::int32_t n) const { return at(n).value; }
     // The name of symbol n, without a copy; n must be valid.
@@ -124,17 +131,27 @@ class Symbol {
         std::string name;
         symbol_value value;
         bool changed = false;  // listed in changed_
+        bool system = false;
+        bool text_listed = false;  // listed in system_texts_
     };
 
     bool valid(std::int32_t n) const { return n >= 0 && n < symbol_count(); }
     Entry& at(std::int32_t n) { return entries_[static_cast<std::size_t>(n)]; }
     // The record of n (valid) for a change.
-    symbol_value& change(std::int32_t n);
+    symbol_value& change(std::int32_t n) {
+        Entry& entry = at(n);
+        if (!entry.changed) {
+            entry.changed = true;
+            changed_.push_back(n);
+        }
+        return entry.value;
+    }
     const Entry& at(std::int32_t n) const { return entries_[static_cast<std::size_t>(n)]; }
 
     std::vector<Entry> entries_;                   // index: symbol number
     std::map<std::string, std::int32_t> numbers_;  // name to symbol number
     std::vector<std::int32_t> system_list_;
+    std::vector<std::int32_t> system_texts_;
     std::vector<std::int32_t> changed_;
     std::int32_t renumbered_from_ = kNothingRenumbered;
     std::uint64_t layout_ = 0;

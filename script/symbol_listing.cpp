@@ -14,6 +14,9 @@ namespace {
 
 const char kHeading[] = "symbol:\tnum:\tsymboltype:\tint_value:\tchar_string:\t\n";
 
+// The end of every line, after the symbol's text or its last element.
+constexpr std::string_view kLineEnd = ":\n";
+
 // "name:\t<n>:\t<type>:\t<value>:\t<text>|\t<element>...:\n"
 struct LineParts {
     LineParts(const Symbol& symbols, std::int32_t n)
@@ -32,8 +35,10 @@ struct LineParts {
         numbers_size = static_cast<std::size_t>(p - numbers);
     }
 
+    std::size_t text_at() const { return name.size() + numbers_size; }
+
     std::size_t size() const {
-        std::size_t total = name.size() + numbers_size + value.str.size() + 2;
+        std::size_t total = text_at() + value.str.size() + kLineEnd.size();
         for (const std::string& element : value.strdim) total += 2 + element.size();
         return total;
     }
@@ -48,7 +53,19 @@ struct LineParts {
             put(std::string_view("|\t"));
             put(std::string_view(element));
         }
-        put(std::string_view(":\n"));
+        put(kLineEnd);
+    }
+
+    // True when line holds exactly this line's text.
+    bool same_as(std::string_view line) const {
+        if (line.size() != size()) return false;
+        bool same = true;
+        std::size_t at = 0;
+        each_piece([&](std::string_view piece) {
+            same = same && line.compare(at, piece.size(), piece) == 0;
+            at += piece.size();
+        });
+        return same;
     }
 
     template <typename Out>
@@ -125,17 +142,16 @@ void SymbolListing::update(const Symbol& symbols) {
     if (known_before < known_) forget_from(symbols, known_before);
     for (std::int32_t n = known_; n < symbols.symbol_count(); ++n) add(symbols, n);
     // Lines move when symbols come or go: then the text is laid out whole.
-    std::size_t lowest = order_.size();
     if (reordered) {
         rank_.resize(order_.size());
         for (std::size_t r = 0; r < order_.size(); ++r)
             rank_[static_cast<std::size_t>(order_[r])] = static_cast<std::int32_t>(r);
-        lowest = 0;
     }
+    changed_ranks_.clear();
     for (std::int32_t n : symbols.changed_records()) {
         if (n >= known_before) continue;  // taken whole by add
         if (refresh_line(symbols, n))
-            lowest = std::min(lowest, static_cast<std::size_t>(rank_[static_cast<std::size_t>(n)]));
+            changed_ranks_.push_back(static_cast<std::size_t>(rank_[static_cast<std::size_t>(n)]));
     }
     // The System list only grows at its end, as the numbers do.
     const std::vector<std::int32_t>& system = symbols.system_list();
@@ -147,7 +163,11 @@ void SymbolListing::update(const Symbol& symbols) {
         system_ += '\n';
         system_offsets_.push_back(system_.size());
     }
-    if (reordered || lowest < order_.size()) relay_text(lowest);
+    if (reordered) {
+        relay_text();
+    } else if (!changed_ranks_.empty()) {
+        patch_text();
+    }
 }
 
 void SymbolListing::forget_from(const Symbol& symbols, std::int32_t from) {
@@ -156,7 +176,6 @@ void SymbolListing::forget_from(const Symbol& symbols, std::int32_t from) {
         order_.end());
     const std::size_t first = static_cast<std::size_t>(from);
     lines_.resize(first);
-    kept_.resize(first);
     numbers_.resize(number_offsets_[first]);
     number_offsets_.resize(first + 1);
     // The System symbols from `from` on are the tail of the list.
@@ -177,7 +196,6 @@ void SymbolListing::add(const Symbol& symbols, std::int32_t n) {
         [&](std::int32_t other, const std::string& key) { return symbols.name_of(other) < key; });
     order_.insert(place, n);
     lines_.emplace_back();
-    kept_.push_back(0);
     refresh_line(symbols, n);
     numbers_ += "symbol_lo : ";
     append_number(numbers_, n);
@@ -189,31 +207,48 @@ void SymbolListing::add(const Symbol& symbols, std::int32_t n) {
 }
 
 bool SymbolListing::refresh_line(const Symbol& symbols, std::int32_t n) {
-    const std::size_t at = static_cast<std::size_t>(n);
+    Line& line = lines_[static_cast<std::size_t>(n)];
+    const Symbol::symbol_value& value = symbols.record(n);
+    if (line.kept && !line.elements && value.strdim.empty() && value.type == line.type &&
+        value.val == line.val &&
+        line.text_at + value.str.size() + kLineEnd.size() <= kKeptLineLimit) {
+        const std::size_t shown = line.text.size() - line.text_at - kLineEnd.size();
+        if (shown == value.str.size() &&
+            std::memcmp(line.text.data() + line.text_at, value.str.data(), shown) == 0)
+            return false;
+        line.text.resize(line.text_at + value.str.size() + kLineEnd.size());
+        char* const text = &line.text[line.text_at];
+        std::memcpy(text, value.str.data(), value.str.size());
+        std::memcpy(text + value.str.size(), kLineEnd.data(), kLineEnd.size());
+        return true;
+    }
     const LineParts parts(symbols, n);
     if (parts.size() > kKeptLineLimit) {
-        const bool was_kept = kept_[at] != 0;
-        kept_[at] = 0;
-        std::string().swap(lines_[at]);
+        const bool was_kept = line.kept;
+        line.kept = false;
+        std::string().swap(line.text);
         return was_kept;
     }
-    scratch_.clear();
-    parts.write(scratch_);
-    if (kept_[at] != 0 && scratch_ == lines_[at]) return false;
-    kept_[at] = 1;
-    lines_[at].swap(scratch_);
+    if (line.kept && parts.same_as(line.text)) return false;
+    line.kept = true;
+    line.elements = !value.strdim.empty();
+    line.type = value.type;
+    line.val = value.val;
+    line.text_at = parts.text_at();
+    line.text.clear();
+    parts.write(line.text);
     return true;
 }
 
-void SymbolListing::relay_text(std::size_t rank) {
+void SymbolListing::relay_text() {
     offsets_.resize(order_.size() + 1);
-    text_.resize(offsets_[rank]);
-    not_kept_.erase(std::lower_bound(not_kept_.begin(), not_kept_.end(), rank), not_kept_.end());
-    for (std::size_t r = rank; r < order_.size(); ++r) {
+    text_.resize(offsets_[0]);
+    not_kept_.clear();
+    for (std::size_t r = 0; r < order_.size(); ++r) {
         offsets_[r] = text_.size();
         const std::size_t n = static_cast<std::size_t>(order_[r]);
-        if (kept_[n] != 0) {
-            text_ += lines_[n];
+        if (lines_[n].kept) {
+            text_ += lines_[n].text;
         } else {
             not_kept_.push_back(r);
         }
@@ -221,6 +256,49 @@ void SymbolListing::relay_text(std::size_t rank) {
     offsets_[order_.size()] = text_.size();
     text_ += numbers_;
     text_ += system_;
+}
+
+void SymbolListing::patch_text() {
+    if (!std::is_sorted(changed_ranks_.begin(), changed_ranks_.end()))
+        std::sort(changed_ranks_.begin(), changed_ranks_.end());
+    std::size_t size = text_.size();
+    for (std::size_t rank : changed_ranks_) {
+        const Line& line = lines_[static_cast<std::size_t>(order_[rank])];
+        size = size - (offsets_[rank + 1] - offsets_[rank]) + (line.kept ? line.text.size() : 0);
+    }
+    // One pass into the spare buffer: every byte is copied once, however
+    // many lines changed.
+    scratch_.resize(size);
+    char* const out = &scratch_[0];
+    std::size_t put = 0;    // bytes of the new text written
+    std::size_t taken = 0;  // bytes of the old text passed
+    std::size_t moved = 0;  // the offsets of the ranks below it are the new ones
+    for (std::size_t rank : changed_ranks_) {
+        const std::size_t start = offsets_[rank];
+        std::memcpy(out + put, text_.data() + taken, start - taken);
+        put += start - taken;
+        for (; moved <= rank; ++moved) offsets_[moved] = offsets_[moved] - start + put;
+        taken = offsets_[rank + 1];
+        const Line& line = lines_[static_cast<std::size_t>(order_[rank])];
+        if (line.kept) {
+            std::memcpy(out + put, line.text.data(), line.text.size());
+            put += line.text.size();
+        }
+        if (!line.kept || !not_kept_.empty()) note_kept(rank, line.kept);
+    }
+    for (; moved < offsets_.size(); ++moved) offsets_[moved] = offsets_[moved] - taken + put;
+    std::memcpy(out + put, text_.data() + taken, text_.size() - taken);
+    text_.swap(scratch_);
+}
+
+void SymbolListing::note_kept(std::size_t rank, bool kept) {
+    const auto listed = std::lower_bound(not_kept_.begin(), not_kept_.end(), rank);
+    const bool listed_not_kept = listed != not_kept_.end() && *listed == rank;
+    if (kept && listed_not_kept) {
+        not_kept_.erase(listed);
+    } else if (!kept && !listed_not_kept) {
+        not_kept_.insert(listed, rank);
+    }
 }
 
 }  // namespace script

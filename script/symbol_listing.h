@@ -43,18 +43,34 @@ class SymbolListing {
     // Formats the line of n anew; true when its text or whether it is kept
     // changed.
     bool refresh_line(const Symbol& symbols, std::int32_t n);
-    // Lays the kept lines out again from rank on.
-    void relay_text(std::size_t rank);
+    // Lays the kept lines out again, all of them.
+    void relay_text();
+    // Puts the lines of changed_ranks_ in place of their old text, when no
+    // line changed its rank.
+    void patch_text();
+    // Brings not_kept_ up to date for the line of rank.
+    void note_kept(std::size_t rank, bool kept);
     // The listing's text up to end (an offset in text_) to out, with the
     // lines not kept written from the table in their places.
     template <typename Out>
     void put(const Symbol& symbols, std::size_t end, Out& out) const;
 
+    // A symbol's line as the text holds it, and what the line shows besides
+    // the symbol's text: a change of that text alone (a request's event or
+    // reference) is put into the line without formatting it anew.
+    struct Line {
+        std::string text;  // empty while not kept
+        bool kept = false;
+        bool elements = false;  // it lists elements
+        std::int32_t type = 0;
+        std::int32_t val = 0;
+        std::size_t text_at = 0;  // where the symbol's text starts in it
+    };
+
     std::int32_t known_ = 0;                   // the symbols numbered below it are taken
     std::vector<std::int32_t> order_;          // symbol numbers by name
     std::vector<std::int32_t> rank_;           // index: symbol number; its place in order_
-    std::vector<std::string> lines_;           // index: symbol number; its line when kept
-    std::vector<char> kept_;                   // index: symbol number
+    std::vector<Line> lines_;                  // index: symbol number
     std::string text_;                         // the whole listing but the lines not kept
     std::vector<std::size_t> offsets_;         // index: rank; where its line starts in text_
     std::vector<std::size_t> not_kept_;        // ranks of the lines not kept, ascending
@@ -62,6 +78,7 @@ class SymbolListing {
     std::vector<std::size_t> number_offsets_;  // index: symbol number
     std::string system_;                       // the "System" part, also in text_
     std::vector<std::size_t> system_offsets_;  // index: place in the System list
+    std::vector<std::size_t> changed_ranks_;   // ranks whose line changed in this update
     std::string scratch_;
 };
 

@@ -80,6 +80,34 @@ TEST(SystemRequest, SymbolsMovedByADropAreFoundAgain) {
     EXPECT_EQ(symbols.get_system_symbol_str("System.UserEvent"), "");
 }
 
+// What a run left in the System symbols, its own texts and the script's,
+// reaches no later run: the next request empties every System symbol it does
+// not set, also one that the run's constants, dropped, moved.
+TEST(SystemRequest, NextRequestEmptiesWhatARunLeft) {
+    Symbol symbols;
+    script::RequestSymbols request_symbols;
+    request_symbols.set(symbols, request_of("Event: E1\r\nReference0: a\r\nReference1: b\r\n"));
+    set_user(symbols, "System.UserEvent", "U");
+    set_user(symbols, "System.UserReference0", "u0");
+    set_user(symbols, "System.UserReference1", "u1");
+    const std::int32_t made_by_the_run = symbols.add_string_constant("made by the run");
+    set_user(symbols, "System.Extra", "x");
+    symbols.release_system_texts();
+    symbols.drop_constants_from(made_by_the_run);
+    request_symbols.set(symbols, request_of("Event: E2\r\nReference0: c\r\n"));
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"System.Request.Event", "E2"},
+        {"System.UserEvent", ""},
+        {"System.Request.Reference0", "c"},
+        {"System.UserReference0", ""},
+        {"System.Request.Reference1", ""},
+        {"System.UserReference1", ""},
+        {"System.Extra", ""}};
+    ASSERT_EQ(symbols.system_list().size(), expected.size());
+    for (const auto& [name, text] : expected)
+        EXPECT_EQ(symbols.get_system_symbol_str(name), text) << name;
+}
+
 struct OutputCase {
     const char* label;
     friend void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.label; }
@@ -213,13 +241,39 @@ TEST(SymbolListing, KeptTextFollowsEveryChange) {
         {"an element", [](Symbol& s) { s.set_symbol_strdim(2, 2, "z"); }},
         {"a type", [](Symbol& s) { s.set_symbol_type(0, script::TYPE_CHAR); }},
         {"the same text again", [](Symbol& s) { s.set_symbol_str(1, "OnTest"); }},
+        {"texts of several lines, longer and shorter",
+         [](Symbol& s) {
+             s.set_symbol_str(0, "a longer text than before");
+             s.set_symbol_str(1, "E");
+             s.set_symbol_str(2, "beside elements");
+         }},
+        {"a line too long to keep among short changes",
+         [&](Symbol& s) {
+             s.set_symbol_str(2, "x");
+             s.set_symbol_str(0, large);
+             s.set_symbol_str(1, "OnTest");
+         }},
+        {"kept again among changes",
+         [](Symbol& s) {
+             s.set_symbol_str(1, "");
+             s.set_symbol_str(0, "m");
+         }},
+        {"a value and a text at once",
+         [](Symbol& s) {
+             s.set_symbol_val(1, 12);
+             s.set_symbol_str(1, "OnValue");
+         }},
         {"a text too long to keep", [&](Symbol& s) { s.set_symbol_str(1, large); }},
         {"elements too long to keep",
          [&](Symbol& s) {
              for (int i = 0; i < 3; ++i) s.set_symbol_strdim(2, i, large);
          }},
         {"a short text again", [](Symbol& s) { s.set_symbol_str(1, "OnOther"); }},
-        {"System symbols cleared", [](Symbol& s) { s.clear_system_symbols(); }},
+        {"a long System text released",
+         [](Symbol& s) {
+             s.set_symbol_str(1, std::string(100, 'r'));
+             s.release_system_texts();
+         }},
         {"short elements again", [](Symbol& s) { s.set_symbol_strdim(2, 1, ""); }},
         {"constants of a run and a System symbol after them",
          [](Symbol& s) {

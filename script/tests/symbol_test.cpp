@@ -221,24 +221,25 @@ TEST(SymbolTable, SetSymbolTypeTracesBeforeAndAfter) {
     EXPECT_EQ(capture.take(), "set_symbol_type0:0:6\nset_symbol_type:0:6\n");
 }
 
-TEST(SymbolTable, ClearSystemSymbolsEmptiesOnlyTheirStrings) {
+TEST(SymbolTable, ReleaseSystemTextsEmptiesOnlyLongSystemTexts) {
+    const std::string long_text(100, 'x');
     Symbol symbols;
     std::int32_t event = symbols.add_symbol("System.Request.Event", 0);
     std::int32_t user = symbols.add_symbol("System.UserEvent", 0);
     std::int32_t plain = symbols.add_symbol("plain", script::TYPE_CHAR);
-    symbols.set_symbol_str(event, "OnBoot");
+    symbols.set_symbol_str(event, long_text);
     symbols.set_symbol_val(event, 3);
     symbols.set_symbol_str(user, "OnOther");
-    symbols.set_symbol_str(plain, "kept");
+    symbols.set_symbol_str(plain, long_text);
     EXPECT_EQ(symbols.get_system_symbol_str("System.UserEvent"), "OnOther");
     EXPECT_EQ(symbols.get_system_symbol_str("System.User"), "") << "the name must match whole";
     EXPECT_EQ(symbols.get_system_symbol_str("plain"), "") << "only System symbols are looked at";
-    symbols.clear_system_symbols();
+    symbols.release_system_texts();
     EXPECT_EQ(symbols.get_symbol_str(event), "");
-    EXPECT_EQ(symbols.get_symbol_str(user), "");
+    EXPECT_EQ(symbols.get_symbol_str(user), "OnOther") << "the next request empties it";
     EXPECT_EQ(symbols.get_symbol_val(event), 3);
     EXPECT_EQ(symbols.get_symbol_type(event), script::TYPE_CHAR);
-    EXPECT_EQ(symbols.get_symbol_str(plain), "kept");
+    EXPECT_EQ(symbols.get_symbol_str(plain), long_text);
 }
 
 }  // namespace
