@@ -180,16 +180,24 @@ std::string EventCondition::Term::row_for(std::string_view text) const {
 }
 
 bool EventCondition::Term::value_for(std::string_view text) const {
-    if (operands.size() > kWorkedOutOperands) return eval_condition(row_for(text)) == 1;
+    if (operands.size() > kWorkedOutOperands) return evaluated_for(text);
     for (std::size_t i = 0; i < operands.size(); ++i) {
         // Most operands differ from the reference in size, first or last
-        // byte (r1, r2, ... differ in the last).
+        // byte (r1, r2, ... differ in the last).  Compared here byte by byte:
+        // every request judges every term, and a call would cost more than
+        // the few bytes of an operand.
         const std::string& operand = operands[i];
         if (operand.size() != text.size()) continue;
-        if (!text.empty() && (operand[0] != text[0] || operand.back() != text.back())) continue;
-        if (operand == text) return value_if_equal[i];
+        if (!text.empty() && operand.back() != text.back()) continue;
+        std::size_t same = 0;
+        while (same < text.size() && operand[same] == text[same]) ++same;
+        if (same == text.size()) return value_if_equal[i];
     }
     return value_if_none;
+}
+
+bool EventCondition::Term::evaluated_for(std::string_view text) const {
+    return eval_condition(row_for(text)) == 1;
 }
 
 bool EventCondition::holds(const s20_data& request) const {

@@ -65,6 +65,8 @@ class EventCondition {
 
         std::string row_for(std::string_view reference) const;
         bool value_for(std::string_view reference) const;
+        // The row for the reference, evaluated.
+        bool evaluated_for(std::string_view reference) const;
     };
     std::vector<Term> terms_;
     // A malformed term after the terms: the condition fails once they hold.
