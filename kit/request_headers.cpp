@@ -74,12 +74,17 @@ void HeaderLine::value(std::string& out) const {
 }
 
 void append_header_value(std::string& out, std::string_view value) {
-    for (std::size_t end = value.find_first_of("\r\n"); end != std::string_view::npos;
-         end = value.find_first_of("\r\n")) {
-        out.append(value.substr(0, end));
-        value.remove_prefix(end + 1);
+    // One pass over the bytes: find_first_of would search its set of two
+    // bytes once for every byte of the value.
+    const char* run = value.data();
+    const char* const end = run + value.size();
+    for (const char* p = run; p != end; ++p) {
+        if (*p == '\r' || *p == '\n') {
+            out.append(run, static_cast<std::size_t>(p - run));
+            run = p + 1;
+        }
     }
-    out.append(value);
+    out.append(run, static_cast<std::size_t>(end - run));
 }
 
 std::string* numbered_slot(std::vector<std::string>& list, std::int32_t n) {
