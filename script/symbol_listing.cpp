@@ -275,7 +275,8 @@ void SymbolListing::patch_text() {
     std::size_t moved = 0;  // the offsets of the ranks below it are the new ones
     for (std::size_t rank : changed_ranks_) {
         const std::size_t start = offsets_[rank];
-        std::memcpy(out + put, text_.data() + taken, start - taken);
+        // The request's lines sit side by side: nothing lies between them.
+        if (start != taken) std::memcpy(out + put, text_.data() + taken, start - taken);
         put += start - taken;
         for (; moved <= rank; ++moved) offsets_[moved] = offsets_[moved] - start + put;
         taken = offsets_[rank + 1];
