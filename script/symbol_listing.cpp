@@ -222,6 +222,12 @@ bool SymbolListing::refresh_line(const Symbol& symbols, std::int32_t n) {
         std::memcpy(text + value.str.size(), kLineEnd.data(), kLineEnd.size());
         return true;
     }
+    return format_line(symbols, n);
+}
+
+bool SymbolListing::format_line(const Symbol& symbols, std::int32_t n) {
+    Line& line = lines_[static_cast<std::size_t>(n)];
+    const Symbol::symbol_value& value = symbols.record(n);
     const LineParts parts(symbols, n);
     if (parts.size() > kKeptLineLimit) {
         const bool was_kept = line.kept;
