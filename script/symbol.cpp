@@ -16,6 +16,10 @@ void report_overflow(const char* where) {
         where);
 }
 
+// A short text has no storage of its own to free; left in place, it is no
+// change when the next request sets the same text again.
+const std::size_t kInPlace = std::string().capacity();
+
 }  // namespace
 
 void Symbol::forget_changes() {
@@ -180,9 +184,6 @@ int Symbol::get_symbol_strdim_size(std::int32_t n, std::int32_t& count) const {
 }
 
 void Symbol::release_system_texts() {
-    // A short text has no storage of its own to free; left in place, it is
-    // no change when the next request sets the same text again.
-    static const std::size_t kInPlace = std::string().capacity();
     std::size_t still_listed = 0;
     for (std::int32_t n : system_texts_) {
         Entry& entry = at(n);
@@ -196,9 +197,7 @@ void Symbol::release_system_texts() {
     system_texts_.resize(still_listed);
 }
 
-void Symbol::drop_constants_from(std::int32_t first) {
-    if (first < 0) first = 0;
-    if (first >= symbol_count()) return;
+void Symbol::drop_symbols_from(std::int32_t first) {
     std::int32_t kept = first;
     for (std::int32_t n = first; n < symbol_count(); ++n) {
         Entry& entry = at(n);
