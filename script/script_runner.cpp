@@ -156,7 +156,7 @@ void RequestSymbols::set(Symbol& symbols, const shiori::s20_data& request) {
         symbols.set_symbol_str(numbers_[2 + 2 * std::size_t{i}], request.reference_view(i));
 }
 
-std::int32_t RequestSymbols::number(Symbol& symbols, std::size_t slot) {
+std::int32_t RequestSymbols::take_numbers(Symbol& symbols, std::size_t slot) {
     if (layout_ != symbols.layout()) {
         numbers_.clear();
         slots_.clear();

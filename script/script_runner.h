@@ -41,7 +41,12 @@ class RequestSymbols {
   private:
     // The number of the symbol of slot: 0 the event, 1 the user event, then
     // reference i at 2 + 2i and user reference i after it.
-    std::int32_t number(Symbol& symbols, std::size_t slot);
+    std::int32_t number(Symbol& symbols, std::size_t slot) {
+        if (layout_ == symbols.layout() && slot < numbers_.size()) return numbers_[slot];
+        return take_numbers(symbols, slot);
+    }
+    // number() when slot is not taken yet or the layout changed.
+    std::int32_t take_numbers(Symbol& symbols, std::size_t slot);
 
     // The slot of symbol n, or kNoSlot when number() has not taken it since
     // the layout last changed.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace script {
 
@@ -14,6 +15,10 @@ void report_overflow(const char* where) {
         "\x88\xf8\x90\x94\x82\xcc\x83\x49\x81\x5b\x83\x6f\x81\x5b\x83\x74\x83\x8d\x81\x5b\n",
         where);
 }
+
+// A short text has no storage of its own to free; left in place, it is no
+// change when the next request sets the same text again.
+const std::size_t kInPlace = std::string().capacity();
 
 }  // namespace
 
@@ -86,8 +91,24 @@ int Symbol::set_symbol_str(std::int32_t n, std::string_view text) {
     // A text set again unchanged is no change (the request sets every
     // System symbol at every run).
     Entry& entry = at(n);
-    if (entry.value.str == text) return 1;
-    change(n).str.assign(text.data(), text.size());
+    std::string& str = entry.value.str;
+    if (str.size() == text.size()) {
+        if (text.empty() || std::memcmp(str.data(), text.data(), text.size()) == 0) return 1;
+    }
+    change(n);
+    // Into the storage the text has: a request's event and references take
+    // turns in the same symbols at every run.  A shorter text may be part of
+    // the old one: it moves before the end is cut.
+    if (text.size() > str.capacity()) {
+        str.assign(text.data(), text.size());
+    } else if (text.size() > str.size()) {
+        const std::size_t old_size = str.size();
+        if (old_size != 0) std::memcpy(&str[0], text.data(), old_size);
+        str.append(text.data() + old_size, text.size() - old_size);
+    } else {
+        if (!text.empty()) std::memmove(&str[0], text.data(), text.size());
+        str.resize(text.size());
+    }
     if (entry.system && !entry.text_listed && !text.empty()) {
         entry.text_listed = true;
         system_texts_.push_back(n);
@@ -163,9 +184,6 @@ int Symbol::get_symbol_strdim_size(std::int32_t n, std::int32_t& count) const {
 }
 
 void Symbol::release_system_texts() {
-    // A short text has no storage of its own to free; left in place, it is
-    // no change when the next request sets the same text again.
-    static const std::size_t kInPlace = std::string().capacity();
     std::size_t still_listed = 0;
     for (std::int32_t n : system_texts_) {
         Entry& entry = at(n);
@@ -179,9 +197,7 @@ void Symbol::release_system_texts() {
     system_texts_.resize(still_listed);
 }
 
-void Symbol::drop_constants_from(std::int32_t first) {
-    if (first < 0) first = 0;
-    if (first >= symbol_count()) return;
+void Symbol::drop_symbols_from(std::int32_t first) {
     std::int32_t kept = first;
     for (std::int32_t n = first; n < symbol_count(); ++n) {
         Entry& entry = at(n);

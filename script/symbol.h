@@ -94,7 +94,10 @@ class Symbol {
     // symbols from first on move down to fill the numbers freed, keeping
     // their order.  Precondition: nothing refers any more by number to a
     // symbol from first on.
-    void drop_constants_from(std::int32_t first);
+    void drop_constants_from(std::int32_t first) {
+        // Most runs make no constants: nothing to look at then.
+        if (first < symbol_count()) drop_symbols_from(first < 0 ? 0 : first);
+    }
     // The string value of the System symbol called exactly name; "" when none.
     std::string get_system_symbol_str(const std::string& name) const;
 
@@ -135,6 +138,8 @@ class Symbol {
         bool text_listed = false;  // listed in system_texts_
     };
 
+    // drop_constants_from for a first in the table.
+    void drop_symbols_from(std::int32_t first);
     bool valid(std::int32_t n) const { return n >= 0 && n < symbol_count(); }
     Entry& at(std::int32_t n) { return entries_[static_cast<std::size_t>(n)]; }
     // The record of n (valid) for a change.

@@ -222,6 +222,12 @@ bool SymbolListing::refresh_line(const Symbol& symbols, std::int32_t n) {
         std::memcpy(text + value.str.size(), kLineEnd.data(), kLineEnd.size());
         return true;
     }
+    return format_line(symbols, n);
+}
+
+bool SymbolListing::format_line(const Symbol& symbols, std::int32_t n) {
+    Line& line = lines_[static_cast<std::size_t>(n)];
+    const Symbol::symbol_value& value = symbols.record(n);
     const LineParts parts(symbols, n);
     if (parts.size() > kKeptLineLimit) {
         const bool was_kept = line.kept;
@@ -275,7 +281,8 @@ void SymbolListing::patch_text() {
     std::size_t moved = 0;  // the offsets of the ranks below it are the new ones
     for (std::size_t rank : changed_ranks_) {
         const std::size_t start = offsets_[rank];
-        std::memcpy(out + put, text_.data() + taken, start - taken);
+        // The request's lines sit side by side: nothing lies between them.
+        if (start != taken) std::memcpy(out + put, text_.data() + taken, start - taken);
         put += start - taken;
         for (; moved <= rank; ++moved) offsets_[moved] = offsets_[moved] - start + put;
         taken = offsets_[rank + 1];

@@ -43,6 +43,9 @@ class SymbolListing {
     // Formats the line of n anew; true when its text or whether it is kept
     // changed.
     bool refresh_line(const Symbol& symbols, std::int32_t n);
+    // refresh_line for a line whose text alone cannot be put in place; kept
+    // out of line so that the common case stays a short call.
+    bool format_line(const Symbol& symbols, std::int32_t n);
     // Lays the kept lines out again, all of them.
     void relay_text();
     // Puts the lines of changed_ranks_ in place of their old text, when no

@@ -221,6 +221,45 @@ TEST(SymbolTable, SetSymbolTypeTracesBeforeAndAfter) {
     EXPECT_EQ(capture.take(), "set_symbol_type0:0:6\nset_symbol_type:0:6\n");
 }
 
+// A text is written into the storage the symbol's old text has, and may be
+// a part of that old text.
+TEST(SymbolTable, SetSymbolStrReplacesTheWholeText) {
+    Symbol symbols;
+    const std::int32_t n = symbols.add_symbol("s", script::TYPE_CHAR);
+    const std::string long_text(300, 'y');
+    struct Step {
+        const char* label;
+        std::function<std::string_view(const std::string& old)> text;
+        std::string expected;
+    };
+    const Step steps[] = {
+        {"first text", [](const std::string&) { return "abcdefghij"; }, "abcdefghij"},
+        {"shorter", [](const std::string&) { return "xyz"; }, "xyz"},
+        {"longer, within the storage", [](const std::string&) { return "0123456789ab"; },
+         "0123456789ab"},
+        {"its own tail", [](const std::string& old) { return std::string_view(old).substr(4); },
+         "456789ab"},
+        {"its own head", [](const std::string& old) { return std::string_view(old).substr(0, 3); },
+         "456"},
+        {"its own middle",
+         [](const std::string& old) { return std::string_view(old).substr(1, 1); }, "5"},
+        {"longer than the storage", [&](const std::string&) { return std::string_view(long_text); },
+         long_text},
+        {"empty", [](const std::string&) { return std::string_view(); }, ""},
+        {"after empty", [](const std::string&) { return "q"; }, "q"},
+    };
+    for (const Step& step : steps) {
+        const std::string& old = symbols.record(n).str;
+        EXPECT_EQ(symbols.set_symbol_str(n, step.text(old)), 1) << step.label;
+        EXPECT_EQ(symbols.get_symbol_str(n), step.expected) << step.label;
+    }
+    symbols.forget_changes();
+    symbols.set_symbol_str(n, std::string("q"));
+    EXPECT_TRUE(symbols.changed_records().empty()) << "the same text again is no change";
+    symbols.set_symbol_str(n, "r");
+    EXPECT_EQ(symbols.changed_records(), std::vector<std::int32_t>{n});
+}
+
 TEST(SymbolTable, ReleaseSystemTextsEmptiesOnlyLongSystemTexts) {
     const std::string long_text(100, 'x');
     Symbol symbols;
