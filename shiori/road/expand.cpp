@@ -503,6 +503,9 @@ int get_entryword(Ghost& ghost, const s20_data& request, std::string_view& word,
             const std::int32_t n = kit::to_long(name.substr(kRequestReference.size()));
             if (n >= 0) word = request.reference_view(static_cast<unsigned>(n));
         }
+    } else if (kit::is_whole_token(name, kit::TOKEN_NAME)) {
+        // Most references name one entry plainly: the name is the text.
+        ghost.dictionary.pick_word(word, name, ghost.random_state);
     } else {
         // Only a text of exactly one name finds a word.  The name is kept
         // apart: a token read after it may reuse its storage.
