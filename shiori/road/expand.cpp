@@ -322,10 +322,10 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, std::string_view& sour
     query.set_command_version(22);
     query.set_command_code(KIND_GET_SENTENCE);
     query.set_event(std::move(args[0]));
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        print("args : " + args[i] + "\n");
-        query.set_reference(std::move(args[i]), static_cast<std::int32_t>(i - 1));
-    }
+    for (std::size_t i = 1; i < args.size(); ++i) print("args : " + args[i] + "\n");
+    // The rest are the references, handed over in the ghost's list.
+    args.erase(args.begin());
+    query.set_references(std::move(args));
     log_line(ghost, 1, "= input_event\n");
     // Their parts are made only when the log takes them.
     if (ghost.shiori_log.passes(1)) {
@@ -340,6 +340,8 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, std::string_view& sour
     ++ghost.expansion_budget.inline_nesting;
     handler.dispatch(answer, std::move(query));
     --ghost.expansion_budget.inline_nesting;
+    // The list's storage serves the next inline code.
+    args = query.take_references();
     piece.code = answer.get_command_code();
     piece.version = answer.get_command_version();
     list.add(answer.Buffer);
