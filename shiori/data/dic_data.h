@@ -68,8 +68,7 @@ class dic_data {
     // whose conditions hold for the request: 1 and the sentence in out, a
     // view valid while the dictionary lives.  0 and out unchanged when there
     // is none.
-    int choose_event_answer(std::string_view& out, const s20_data& request,
-                            MtState& random) const;
+    int choose_event_answer(std::string_view& out, const s20_data& request, MtState& random) const;
 
   private:
     // The condition of that text, read once for every line that gives the

@@ -236,8 +236,8 @@ bool take_enclosed(Ghost& ghost, const s20_data& request, std::string_view& sour
                    std::string_view whole, char closing, unsigned depth, std::string& storage,
                    std::string_view& text) {
     source.remove_prefix(2);
-    const std::size_t plain = depth + 1 < kMaxExpansionDepth ? plain_length(source, closing)
-                                                             : std::string_view::npos;
+    const std::size_t plain =
+        depth + 1 < kMaxExpansionDepth ? plain_length(source, closing) : std::string_view::npos;
     if (plain != std::string_view::npos) {
         text = source.substr(0, plain);
         source.remove_prefix(plain);
