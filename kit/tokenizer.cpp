@@ -554,6 +554,14 @@ std::size_t read_token_view(std::string_view& token, std::string& scratch, std::
     return read_token_at(scratch, &token, text.data(), text.data() + text.size(), token_class);
 }
 
+bool is_whole_token(std::string_view text, int token_class) {
+    if (text.empty()) return false;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    if (is_blank_or_tab(at(begin)) || trimmed_end(begin, end) != end) return false;
+    return skip_plain(begin, end, kRoles.advance[table_index(token_class)]) == end;
+}
+
 int get_token(std::string& out, TextSource& source, int token_class) {
     source.skip(read_token(out, source.view(), token_class));
     return out.empty() ? 0 : 1;

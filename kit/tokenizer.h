@@ -117,6 +117,10 @@ std::size_t read_token(std::string& out, std::string_view text, int token_class)
 // live unchanged.
 std::size_t read_token_view(std::string_view& token, std::string& scratch, std::string_view text,
                             int token_class);
+// True when text has no blank or tab at its ends, no byte that stops the
+// class and opens no quoted or bracketed part: read_token then takes the
+// whole of it as one token that is text itself, and it needs no reading.
+bool is_whole_token(std::string_view text, int token_class);
 // The offset of the first CR or LF of the text; its size when it has none.
 std::size_t find_line_end(std::string_view text);
 // The rest of the current line as a TOKEN_LINE token.  The line is cut at its

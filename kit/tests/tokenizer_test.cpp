@@ -357,6 +357,10 @@ void expect_as_reference(const std::string& text, int token_class) {
     ASSERT_EQ(out, expected) << "class " << token_class << " text " << testing::PrintToString(text);
     ASSERT_EQ(source.rest(), ref.text.substr(ref.pos))
         << "class " << token_class << " text " << testing::PrintToString(text);
+    // A bracketed part may read unchanged too: is_whole_token need not say so.
+    ASSERT_TRUE(!kit::is_whole_token(text, token_class) ||
+                (expected_result == 1 && expected == text && ref.pos == text.size()))
+        << "class " << token_class << " text " << testing::PrintToString(text);
     std::string_view view;
     std::string scratch = "stale";
     ASSERT_EQ(kit::read_token_view(view, scratch, text, token_class), ref.pos)
@@ -398,6 +402,37 @@ TEST(TokenizerAgainstReference, RandomTextsGiveTheSameTokensAndRests) {
         // One class past the last reads as VALUE.
         expect_as_reference(random_text(random), round % (kit::TOKEN_KEY + 2));
         if (HasFatalFailure()) return;
+    }
+}
+
+// Names as references give them: texts that are one whole token, and texts
+// that only look like one.
+TEST(TokenizerAgainstReference, WholeTokensAreTheTextsReadUnchanged) {
+    const struct {
+        const char* label;
+        std::string text;
+        bool whole;
+    } cases[] = {
+        {"plain", "greeting", true},
+        {"dotted", "compatible.ms", true},
+        {"inner blank", "a b", true},
+        {"double-byte character ending in a comma", "\x81,a", true},
+        {"lone lead byte at the end", "a\x81", true},
+        {"empty", "", false},
+        {"leading blank", " a", false},
+        {"trailing tab", "a\t", false},
+        {"trailing LF", "a\n", false},
+        {"trailing CR", "a\r", false},
+        {"comma", "a,b", false},
+        {"ampersand", "a&b", false},
+        {"colon at the end", "a:", false},
+        {"quoted", "\"a\"", false},
+        {"bracketed part", "a[b]", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(kit::is_whole_token(c.text, kit::TOKEN_NAME), c.whole);
+        expect_as_reference(c.text, kit::TOKEN_NAME);
     }
 }
 

@@ -39,16 +39,22 @@ const EventCondition* dic_data::keep_condition(std::string_view condition) {
     return &conditions.try_emplace(std::string(condition), condition).first->second;
 }
 
-int dic_data::pick_word(std::string& out, const std::vector<std::string>& names,
-                        MtState& random) const {
-    if (names.size() != 1) return 0;
-    const WordList* words = entries.find(names.front());
+int dic_data::pick_word(std::string_view& out, std::string_view name, MtState& random) const {
+    const WordList* words = entries.find(name);
     if (words == nullptr || words->empty()) return 0;
     out = words->word(mt_random(random, static_cast<std::uint32_t>(words->size())));
     return 1;
 }
 
-int dic_data::choose_event_answer(std::string& out, const s20_data& request,
+int dic_data::pick_word(std::string& out, const std::vector<std::string>& names,
+                        MtState& random) const {
+    std::string_view word;
+    if (names.size() != 1 || pick_word(word, names.front(), random) == 0) return 0;
+    out = word;
+    return 1;
+}
+
+int dic_data::choose_event_answer(std::string_view& out, const s20_data& request,
                                   MtState& random) const {
     // Every request looks its event up: the key is built on the stack when
     // it fits.

@@ -57,14 +57,18 @@ class dic_data {
             target.words->add(kept, target.condition);
         }
     }
-    // A word chosen at random from the entry, when names holds exactly one
-    // name and that entry has words: 1 and the word in out.  Otherwise 0 and
-    // out unchanged.
+    // A word chosen at random from the entry of that name, when it has
+    // words: 1 and the word in out, a view valid while the dictionary lives.
+    // Otherwise 0 and out unchanged.
+    int pick_word(std::string_view& out, std::string_view name, MtState& random) const;
+    // As above, when names holds exactly one name: 1 and a copy of the word
+    // in out.  Otherwise 0 and out unchanged.
     int pick_word(std::string& out, const std::vector<std::string>& names, MtState& random) const;
     // A sentence chosen at random among the answers of the request's event
-    // whose conditions hold for the request: 1 and the sentence in out.  0
-    // and out unchanged when there is none.
-    int choose_event_answer(std::string& out, const s20_data& request, MtState& random) const;
+    // whose conditions hold for the request: 1 and the sentence in out, a
+    // view valid while the dictionary lives.  0 and out unchanged when there
+    // is none.
+    int choose_event_answer(std::string_view& out, const s20_data& request, MtState& random) const;
 
   private:
     // The condition of that text, read once for every line that gives the

@@ -93,6 +93,12 @@ void s20_data::set_reference(std::string value, std::int32_t n) {
     kit::set_numbered(Reference, std::move(value), n);
 }
 
+void s20_data::set_references(std::vector<std::string>&& references) {
+    const std::size_t numbers = static_cast<std::size_t>(kit::max_list_number) + 1;
+    if (references.size() > numbers) references.resize(numbers);
+    Reference = std::move(references);
+}
+
 int s20_data::clear_reference() {
     Reference.clear();
     return 1;

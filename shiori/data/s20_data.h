@@ -92,6 +92,12 @@ class s20_data {
     // Sets reference n, growing the list with empty strings up to n.  A
     // negative n or one above kit::max_list_number stores nothing.
     void set_reference(std::string value, std::int32_t n);
+    // Replaces the references with the list, as set_reference would set
+    // them one by one from 0: those above kit::max_list_number are dropped.
+    void set_references(std::vector<std::string>&& references);
+    // Hands the list of references over (the record then has none), so that
+    // a caller that fills many records keeps its storage.
+    std::vector<std::string> take_references() { return std::move(Reference); }
     int clear_reference();
 
     // Copies every field of the other record into this one.  Always 1.

@@ -43,6 +43,9 @@ using kit::starts_with;
 // given back whole when the request's walk ends.
 constexpr std::size_t kKeptEntryBytes = 256;
 constexpr std::size_t kKeptEntries = 64;
+// The spare texts the ghost keeps between requests, and the largest.
+constexpr std::size_t kKeptTexts = 2 * kMaxInlineNesting;
+constexpr std::size_t kKeptTextBytes = 4096;
 // The arguments of an inline code the ghost keeps room for between requests.
 constexpr std::size_t kKeptInlineArgs = 16;
 
@@ -56,9 +59,9 @@ class entry_list {
     ~entry_list() { stack_.pop_to(base_); }
 
     std::size_t size() const { return stack_.top() - base_; }
-    void add(std::string&& word) { stack_.push(std::move(word)); }
-    // A copy of entry i; i must be below size().
-    std::string get(std::size_t i) const { return stack_.at(base_ + i); }
+    void add(std::string_view word) { stack_.push(word); }
+    // Entry i, valid until the next add; i must be below size().
+    std::string_view get(std::size_t i) const { return stack_.at(base_ + i); }
     // The entry added last; the list must not be empty.
     const std::string& last() const { return stack_.at(stack_.top() - 1); }
 
@@ -125,7 +128,7 @@ inline bool spend(Ghost& ghost, std::uint32_t steps, std::uint64_t bytes,
     return overspend(ghost);
 }
 
-void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::string_view whole,
+void walk(Ghost& ghost, const s20_data& request, std::string_view& source, std::string_view whole,
           char closing, unsigned depth, std::string& result, s20_data* status_to);
 
 // The bytes of the character at the front of text, which must not be empty:
@@ -229,63 +232,67 @@ std::size_t plain_length(std::string_view text, char closing) {
 // text that holds no reference or inline code is its own expansion: text
 // views it in source; any other is expanded into storage, which text views.
 // Spends one step of the budget: false when it is out.
-bool take_enclosed(Ghost& ghost, const s20_data& request, kit::TextSource& source,
+bool take_enclosed(Ghost& ghost, const s20_data& request, std::string_view& source,
                    std::string_view whole, char closing, unsigned depth, std::string& storage,
                    std::string_view& text) {
-    source.skip(2);
-    const std::size_t plain = depth + 1 < kMaxExpansionDepth ? plain_length(source.view(), closing)
-                                                             : std::string_view::npos;
+    source.remove_prefix(2);
+    const std::size_t plain =
+        depth + 1 < kMaxExpansionDepth ? plain_length(source, closing) : std::string_view::npos;
     if (plain != std::string_view::npos) {
-        text = source.view().substr(0, plain);
-        source.skip(plain);
+        text = source.substr(0, plain);
+        source.remove_prefix(plain);
     } else {
         walk(ghost, request, source, whole, closing, depth + 1, storage, nullptr);
         text = storage;
     }
-    if (!source.empty() && source.byte() == closing) source.skip(1);
+    if (!source.empty() && source.front() == closing) source.remove_prefix(1);
     return spend(ghost, 1, 0);
 }
 
 // ${name}: source begins with "${"; takes the reference from it.
-Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& source,
+Piece expand_entry(Ghost& ghost, const s20_data& request, std::string_view& source,
                    std::string_view whole, entry_list& list, unsigned depth) {
     std::string storage;
     std::string_view name;
     Piece piece;
     if (!take_enclosed(ghost, request, source, whole, '}', depth, storage, name)) {
         piece.cut = true;
-        list.add(std::string());
+        list.add({});
         return piece;
     }
     piece.version = 22;
     if (name.empty()) {
         piece.code = 204;
-        list.add(std::string());
+        list.add({});
     } else if (name[0] >= '0' && name[0] <= '9') {
         // A back reference: the leading digits number an earlier piece.
         const std::int32_t n = kit::to_long(name);
         piece.code = 200;
-        list.add(static_cast<std::size_t>(n) < list.size() ? list.get(n) : kNotReturn);
+        list.add(static_cast<std::size_t>(n) < list.size() ? list.get(n)
+                                                           : std::string_view(kNotReturn));
     } else {
-        std::string word;
+        // The word views the dictionary or the request: both stay as they
+        // are while the walk lasts.
+        std::string_view word;
         if (get_entryword(ghost, request, word, name) == 0) {
             piece.code = 204;
             list.add(kNotReturn);
         } else if (!spend(ghost, 0, word.size())) {
             piece.cut = true;
-            list.add(std::string());
+            list.add({});
         } else if (std::memchr(word.data(), '$', word.size()) == nullptr) {
             // A word that holds no reference or inline code is its own
             // expansion (its walk would be within the depth limit: the
             // name was walked at the same depth).
             piece.code = 200;
-            list.add(std::move(word));
+            list.add(word);
         } else {
-            kit::TextSource cursor(std::move(word));
-            std::string text;
-            walk(ghost, request, cursor, cursor.view(), ' ', depth + 1, text, nullptr);
+            std::string text = ghost.spare_texts.take();
+            std::string_view cursor = word;
+            walk(ghost, request, cursor, word, ' ', depth + 1, text, nullptr);
             piece.code = 200;
-            list.add(std::move(text));
+            list.add(text);
+            ghost.spare_texts.give(std::move(text));
         }
     }
     return piece;
@@ -296,24 +303,29 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
 // (as expand_inline_event is): its records would otherwise enlarge every
 // level of a deep chain of references, which must fit the host thread's
 // stack even inside nested inline events.
+// Adds the answer (nothing when there is none) to list.
 [[gnu::noinline]] Piece inline_event(Ghost& ghost, std::vector<std::string>& args,
-                                     std::string& text) {
+                                     entry_list& list) {
     Piece piece;
     if (ghost.expansion_budget.inline_nesting >= kMaxInlineNesting) {
         warn(ghost, "$(vetrel_event ", args[0], ") : inline events nested ",
              std::to_string(kMaxInlineNesting), " deep, yields nothing\n");
+        list.add({});
         return piece;
     }
-    if (!spend(ghost, 0, 0, 1)) return piece;
+    if (!spend(ghost, 0, 0, 1)) {
+        list.add({});
+        return piece;
+    }
     log_line(ghost, 1, "=== inline event\n");
     s20_data query;
     query.set_command_version(22);
     query.set_command_code(KIND_GET_SENTENCE);
     query.set_event(std::move(args[0]));
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        print("args : " + args[i] + "\n");
-        query.set_reference(std::move(args[i]), static_cast<std::int32_t>(i - 1));
-    }
+    for (std::size_t i = 1; i < args.size(); ++i) print("args : " + args[i] + "\n");
+    // The rest are the references, handed over in the ghost's list.
+    args.erase(args.begin());
+    query.set_references(std::move(args));
     log_line(ghost, 1, "= input_event\n");
     // Their parts are made only when the log takes them.
     if (ghost.shiori_log.passes(1)) {
@@ -328,23 +340,26 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
     ++ghost.expansion_budget.inline_nesting;
     handler.dispatch(answer, std::move(query));
     --ghost.expansion_budget.inline_nesting;
+    // The list's storage serves the next inline code.
+    args = query.take_references();
     piece.code = answer.get_command_code();
     piece.version = answer.get_command_version();
-    text = std::move(answer.Buffer);
-    log_line(ghost, 1, "=return buffer : ", text, "\n");
+    list.add(answer.Buffer);
+    log_line(ghost, 1, "=return buffer : ", answer.Buffer, "\n");
+    ghost.spare_texts.give(std::move(answer.Buffer));
     return piece;
 }
 
 // $(command args): source begins with "$("; takes the code from it.
 [[gnu::noinline]] Piece expand_inline_event(Ghost& ghost, const s20_data& request,
-                                            kit::TextSource& source, std::string_view whole,
+                                            std::string_view& source, std::string_view whole,
                                             entry_list& list, unsigned depth) {
     std::string storage;
     std::string_view code;
     Piece piece;
-    std::string text;
     if (!take_enclosed(ghost, request, source, whole, ')', depth, storage, code)) {
         piece.cut = true;
+        list.add({});
     } else {
         std::string command;
         // The ghost's list: an inline code inside this one has been expanded
@@ -359,19 +374,21 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, kit::TextSource& sourc
             }
             args.emplace_back(token);
         });
-        if (command == "vetrel_event") {
-            if (!args.empty()) piece = inline_event(ghost, args, text);
-        } else if (command == "chr") {
-            piece.version = 25;
-            piece.code = args.empty() ? 204 : 200;
-            const char byte = args.empty() ? '\0' : static_cast<char>(kit::to_long(args[0]) & 0xFF);
-            if (byte != '\0') text.assign(1, byte);
+        if (command == "vetrel_event" && !args.empty()) {
+            piece = inline_event(ghost, args, list);
         } else {
-            print("vexcode\n");
+            char byte = '\0';
+            if (command == "chr") {
+                piece.version = 25;
+                piece.code = args.empty() ? 204 : 200;
+                if (!args.empty()) byte = static_cast<char>(kit::to_long(args[0]) & 0xFF);
+            } else if (command != "vetrel_event") {
+                print("vexcode\n");
+            }
+            list.add(std::string_view(&byte, byte != '\0' ? 1 : 0));
         }
         if (args.capacity() > kKeptInlineArgs) std::vector<std::string>().swap(args);
     }
-    list.add(std::move(text));
     return piece;
 }
 
@@ -392,13 +409,13 @@ void insert(Ghost& ghost, const Piece& piece, std::string_view head, std::string
 // Walks source from its front up to closing (left in source) or its end and
 // appends the expansion to result.  whole is the whole text that source
 // reads, for the warning.  Only the outermost walk collects statuses.
-void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::string_view whole,
+void walk(Ghost& ghost, const s20_data& request, std::string_view& source, std::string_view whole,
           char closing, unsigned depth, std::string& result, s20_data* status_to) {
     if (depth >= kMaxExpansionDepth) return;
     entry_list list(ghost.expansion_entries);
     while (!source.empty()) {
-        const unsigned char c = source.byte();
-        const unsigned char next = source.size() > 1 ? source.byte(1) : 0;
+        const unsigned char c = static_cast<unsigned char>(source[0]);
+        const unsigned char next = source.size() > 1 ? static_cast<unsigned char>(source[1]) : 0;
         if (c == '$' && next == '{') {
             const std::string_view from_here = whole.substr(whole.size() - source.size());
             const Piece piece = expand_entry(ghost, request, source, whole, list, depth);
@@ -428,10 +445,9 @@ void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::s
         } else {
             // A run of bytes that none of the cases above can stop is copied
             // at once; a lead byte takes the byte after it, as take_char does.
-            const std::string_view rest = source.view();
-            const std::size_t n = plain_run(rest);
-            result.append(rest.data(), n);
-            source.skip(n);
+            const std::size_t n = plain_run(source);
+            result.append(source.data(), n);
+            source.remove_prefix(n);
         }
     }
 }
@@ -439,15 +455,21 @@ void walk(Ghost& ghost, const s20_data& request, kit::TextSource& source, std::s
 // The expansion of cursor's text up to closing, at depth (below
 // kMaxExpansionDepth); outside an inline event a new request's budget starts.
 std::string expansion(Ghost& ghost, const s20_data& request, s20_data& output,
-                      kit::TextSource& cursor, char closing, unsigned depth) {
+                      std::string_view& cursor, char closing, unsigned depth) {
     if (ghost.expansion_budget.inline_nesting == 0) ghost.expansion_budget = ExpansionBudget();
-    std::string result;
+    std::string result = ghost.spare_texts.take();
     result.reserve(cursor.size());
-    walk(ghost, request, cursor, cursor.view(), closing, depth, result, &output);
+    walk(ghost, request, cursor, cursor, closing, depth, result, &output);
     return result;
 }
 
 }  // namespace
+
+void SpareTexts::give(std::string&& text) {
+    if (text.capacity() > kKeptTextBytes || texts_.size() >= kKeptTexts) return;
+    text.clear();
+    texts_.push_back(std::move(text));
+}
 
 void EntryStack::pop_to(std::size_t base) {
     for (std::size_t i = base; i < used_; ++i) {
@@ -460,22 +482,22 @@ void EntryStack::pop_to(std::size_t base) {
 int expand_text(Ghost& ghost, const s20_data& request, s20_data& output, s20_data& source,
                 char closing, unsigned depth) {
     if (depth >= kMaxExpansionDepth) return 1;
-    // The source gets back only what is not walked: its text moves to the walk.
-    kit::TextSource cursor(std::move(source.Buffer));
+    // The source gets back only what is not walked.
+    std::string_view cursor = source.Buffer;
     std::string result = expansion(ghost, request, output, cursor, closing, depth);
-    source.set_buffer(cursor.rest());
+    source.Buffer.erase(0, source.Buffer.size() - cursor.size());
     output.set_buffer(std::move(result));
     return 1;
 }
 
-void expand_whole(Ghost& ghost, const s20_data& request, s20_data& output, std::string text) {
-    kit::TextSource cursor(std::move(text));
-    output.set_buffer(expansion(ghost, request, output, cursor, ' ', 0));
+void expand_whole(Ghost& ghost, const s20_data& request, s20_data& output, std::string_view text) {
+    output.set_buffer(expansion(ghost, request, output, text, ' ', 0));
 }
 
-int get_entryword(Ghost& ghost, const s20_data& request, std::string& word, std::string_view name) {
+int get_entryword(Ghost& ghost, const s20_data& request, std::string_view& word,
+                  std::string_view name) {
     log_line(ghost, 2, "=== get_entryword\nentrycode:", name, "\n");
-    word.clear();
+    word = {};
     if (starts_with(name, kSystem)) {
         if (starts_with(name, kRequestEvent)) {
             word = request.Event;
@@ -483,14 +505,18 @@ int get_entryword(Ghost& ghost, const s20_data& request, std::string& word, std:
             const std::int32_t n = kit::to_long(name.substr(kRequestReference.size()));
             if (n >= 0) word = request.reference_view(static_cast<unsigned>(n));
         }
+    } else if (kit::is_whole_token(name, kit::TOKEN_NAME)) {
+        // Most references name one entry plainly: the name is the text.
+        ghost.dictionary.pick_word(word, name, ghost.random_state);
     } else {
-        // Every reference asks for a list of names: the ghost's keeps its
-        // storage from one to the next.
-        std::vector<std::string>& names = ghost.entry_names;
-        names.clear();
-        read_tokens(name, kit::TOKEN_NAME, true,
-                    [&](std::string_view token) { names.emplace_back(token); });
-        ghost.dictionary.pick_word(word, names, ghost.random_state);
+        // Only a text of exactly one name finds a word.  The name is kept
+        // apart: a token read after it may reuse its storage.
+        std::string& first = ghost.entry_name;
+        std::size_t names = 0;
+        read_tokens(name, kit::TOKEN_NAME, true, [&](std::string_view token) {
+            if (++names == 1) first.assign(token);
+        });
+        if (names == 1) ghost.dictionary.pick_word(word, first, ghost.random_state);
     }
     const int found = word.empty() ? 0 : 1;
     log_line(ghost, 2, "string:", word, "\n");

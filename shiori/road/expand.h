@@ -60,12 +60,14 @@ class Ghost;
 class EntryStack {
   public:
     std::size_t top() const { return used_; }
-    // Inline: every reference and inline code pushes its word.
-    void push(std::string&& word) {
+    // Inline: every reference and inline code pushes its word, a copy into
+    // a slot that keeps its storage.  word may view an entry below top().
+    void push(std::string_view word) {
         if (used_ == slots_.size()) {
-            slots_.push_back(std::move(word));
+            // Copied before the slots may move.
+            slots_.push_back(std::string(word));
         } else {
-            slots_[used_] = std::move(word);
+            slots_[used_].assign(word.data(), word.size());
         }
         ++used_;
     }
@@ -80,6 +82,27 @@ class EntryStack {
   private:
     std::vector<std::string> slots_;
     std::size_t used_ = 0;
+};
+
+// Texts whose storage the expansion uses again: every expansion's result
+// and every inline event's answer needs one, and a request's come back once
+// they are copied or encoded.  Taken and given back in nested order, they
+// cost no allocation from one request to the next.
+class SpareTexts {
+  public:
+    // An empty text, with the storage of one given back before, if any.
+    std::string take() {
+        if (texts_.empty()) return std::string();
+        std::string text = std::move(texts_.back());
+        texts_.pop_back();
+        return text;
+    }
+    // Keeps the storage of text for a later take, unless it is large or
+    // enough are kept already.
+    void give(std::string&& text);
+
+  private:
+    std::vector<std::string> texts_;
 };
 
 // A walk at this depth or deeper does nothing.
@@ -124,12 +147,15 @@ int expand_text(Ghost& ghost, const s20_data& request, s20_data& output, s20_dat
                 char closing, unsigned depth);
 // Expands the whole of text into the Buffer of output, as expand_text does
 // at depth 0 with nothing to close; what the request handlers do.
-void expand_whole(Ghost& ghost, const s20_data& request, s20_data& output, std::string text);
+// text must stay unchanged until it returns.
+void expand_whole(Ghost& ghost, const s20_data& request, s20_data& output, std::string_view text);
 // The word for one entry name into word: the request's event or reference
 // for a "System." name, else a word chosen from the dictionary entry (the
 // name is cut at ',', '&' and ':', and more than one name finds nothing).
-// 1 when the word is not empty, else 0.
-int get_entryword(Ghost& ghost, const s20_data& request, std::string& word, std::string_view name);
+// word views the request or the dictionary.  1 when the word is not empty,
+// else 0.
+int get_entryword(Ghost& ghost, const s20_data& request, std::string_view& word,
+                  std::string_view name);
 
 }  // namespace shiori
 

@@ -50,8 +50,8 @@ class Ghost {
     // Where the dispatcher and the sentence expansion compose a message
     // before writing it to the SHIORI log.
     std::string log_message;
-    // Where the sentence expansion splits the name of a reference.
-    std::vector<std::string> entry_names;
+    // Where the sentence expansion keeps the name of a reference.
+    std::string entry_name;
     // Where the sentence expansion splits an inline code into its arguments.
     std::vector<std::string> inline_args;
     // The random generator of the dictionary's choices.
@@ -60,6 +60,8 @@ class Ghost {
     ExpansionBudget expansion_budget;
     // The words of the texts the sentence expansion is walking.
     EntryStack expansion_entries;
+    // The storage of texts the sentence expansion writes.
+    SpareTexts spare_texts;
     // The script engine: symbol table, script log, code, SAORI table,
     // machine and the compiled script.
     script::Engine engine{configuration, base_directory, dictionary, random_state};

@@ -33,10 +33,10 @@ void request::request_getsentence(s20_data& answer, const s20_data& query) {
                 answer.set_command_version(22);
             } else {
                 answer.set_command_version(22);
-                std::string sentence;
+                std::string_view sentence;
                 if (ghost_.dictionary.choose_event_answer(sentence, query, ghost_.random_state) ==
                     1) {
-                    expand_whole(ghost_, query, answer, std::move(sentence));
+                    expand_whole(ghost_, query, answer, sentence);
                     answer.set_command_code(answer.Buffer.empty() ? 204 : 200);
                 } else {
                     answer.set_command_code(204);
@@ -74,9 +74,9 @@ void request::request_getstring(s20_data& answer, const s20_data& query) {
     event.set_command_version(22);
     event.set_event("GetString");
     event.set_reference(query.get_id(), 0);
-    std::string sentence;
+    std::string_view sentence;
     if (ghost_.dictionary.choose_event_answer(sentence, event, ghost_.random_state) == 1) {
-        expand_whole(ghost_, sentence_command(), answer, std::move(sentence));
+        expand_whole(ghost_, sentence_command(), answer, sentence);
         answer.set_command_code(200);
     } else {
         answer.set_command_code(204);

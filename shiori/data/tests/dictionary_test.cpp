@@ -56,14 +56,20 @@ testing::AssertionResult draws_from(
 testing::AssertionResult entry_is(const dic_data& dictionary, const std::string& name,
                                   const std::vector<std::string>& words) {
     return draws_from(words, [&](std::string& out, shiori::MtState& mt) {
-        return dictionary.pick_word(out, {name}, mt);
+        std::string_view word;
+        const int found = dictionary.pick_word(word, name, mt);
+        if (found == 1) out = word;
+        return found;
     });
 }
 
 testing::AssertionResult answers_are(const dic_data& dictionary, const s20_data& request,
                                      const std::vector<std::string>& sentences) {
     return draws_from(sentences, [&](std::string& out, shiori::MtState& mt) {
-        return dictionary.choose_event_answer(out, request, mt);
+        std::string_view sentence;
+        const int found = dictionary.choose_event_answer(sentence, request, mt);
+        if (found == 1) out = sentence;
+        return found;
     });
 }
 
@@ -257,6 +263,9 @@ TEST_F(DictionaryFile, PickWordWantsExactlyOneName) {
     }));
     EXPECT_TRUE(draws_from({}, [&](std::string& out, shiori::MtState& mt) {
         return dictionary_.pick_word(out, {"a", "b"}, mt);
+    }));
+    EXPECT_TRUE(draws_from({"1"}, [&](std::string& out, shiori::MtState& mt) {
+        return dictionary_.pick_word(out, {"a"}, mt);
     }));
 }
 

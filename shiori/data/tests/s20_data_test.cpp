@@ -153,6 +153,22 @@ TEST(S20References, NegativeOrHugeNumbersStoreNothing) {
     EXPECT_EQ(record.get_reference(65535), "last");
 }
 
+TEST(S20References, AWholeListReplacesTheReferencesUpToTheLastNumber) {
+    s20_data record;
+    record.set_reference("old", 5);
+    record.set_references({"a", "b"});
+    ASSERT_EQ(record.reference_count(), 2u);
+    EXPECT_EQ(record.get_reference(0), "a");
+    EXPECT_EQ(record.get_reference(1), "b");
+    EXPECT_EQ(record.take_references(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(record.reference_count(), 0u);
+    std::vector<std::string> many(65538, "r");
+    many[65535] = "last";
+    record.set_references(std::move(many));
+    EXPECT_EQ(record.reference_count(), 65536u);
+    EXPECT_EQ(record.get_reference(65535), "last");
+}
+
 TEST(S20Parse, FixedLoadRequestWithLoneCr) {
     s20_data request;
     EXPECT_EQ(request.parse("GET SHIORI/3.0\r\nSender: Vetrel\rID: SE.Load\r\nSecurityLevel: "
