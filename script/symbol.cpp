@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace script {
 
@@ -92,23 +91,11 @@ int Symbol::set_symbol_str(std::int32_t n, std::string_view text) {
     // System symbol at every run).
     Entry& entry = at(n);
     std::string& str = entry.value.str;
-    if (str.size() == text.size()) {
-        if (text.empty() || std::memcmp(str.data(), text.data(), text.size()) == 0) return 1;
-    }
-    change(n);
-    // Into the storage the text has: a request's event and references take
-    // turns in the same symbols at every run.  A shorter text may be part of
-    // the old one: it moves before the end is cut.
-    if (text.size() > str.capacity()) {
-        str.assign(text.data(), text.size());
-    } else if (text.size() > str.size()) {
-        const std::size_t old_size = str.size();
-        if (old_size != 0) std::memcpy(&str[0], text.data(), old_size);
-        str.append(text.data() + old_size, text.size() - old_size);
-    } else {
-        if (!text.empty()) std::memmove(&str[0], text.data(), text.size());
-        str.resize(text.size());
-    }
+    if (str == text) return 1;
+    // assign writes into the storage the text has when it fits (a request's
+    // event and references take turns in the same symbols at every run),
+    // and takes a text that is part of the old one.
+    change(n).str.assign(text.data(), text.size());
     if (entry.system && !entry.text_listed && !text.empty()) {
         entry.text_listed = true;
         system_texts_.push_back(n);
