@@ -387,6 +387,8 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, std::string_view& sour
             }
             list.add(std::string_view(&byte, byte != '\0' ? 1 : 0));
         }
+        // The list's room stays for the next inline code, not its texts.
+        args.clear();
         if (args.capacity() > kKeptInlineArgs) std::vector<std::string>().swap(args);
     }
     return piece;
@@ -472,8 +474,13 @@ void SpareTexts::give(std::string&& text) {
 }
 
 void EntryStack::pop_to(std::size_t base) {
+    // A slot keeps its storage, not the word: nothing of a request stays.
     for (std::size_t i = base; i < used_; ++i) {
-        if (slots_[i].capacity() > kKeptEntryBytes) std::string().swap(slots_[i]);
+        if (slots_[i].capacity() > kKeptEntryBytes) {
+            std::string().swap(slots_[i]);
+        } else {
+            slots_[i].clear();
+        }
     }
     used_ = base;
     if (used_ == 0 && slots_.size() > kKeptEntries) std::vector<std::string>().swap(slots_);
@@ -517,6 +524,7 @@ int get_entryword(Ghost& ghost, const s20_data& request, std::string_view& word,
             if (++names == 1) first.assign(token);
         });
         if (names == 1) ghost.dictionary.pick_word(word, first, ghost.random_state);
+        first.clear();
     }
     const int found = word.empty() ? 0 : 1;
     log_line(ghost, 2, "string:", word, "\n");
