@@ -1,6 +1,7 @@
 #include "kit/tokenizer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -133,6 +134,15 @@ class Sink {
     void flush() {
         out_.append(buffer_, used_);
         used_ = 0;
+    }
+    // Where n more bytes may be written, to be handed back to commit() with
+    // the end of what was written.
+    char* room(std::size_t n) {
+        if (kSize - used_ < n) flush();
+        return buffer_ + used_;
+    }
+    void commit(const char* written_end) {
+        used_ = static_cast<std::size_t>(written_end - buffer_);
     }
 
   private:
@@ -273,6 +283,150 @@ inline void pass_second_byte(unsigned& bits, unsigned i, const char* q, const ch
     }
 }
 
+// Sixty-four bytes are looked at together where the text has them and the
+// machine's words hold a bit for each of them.
+#if defined(__SSE2__) && defined(__x86_64__)
+#define KIT_WIDE_BLOCKS 1
+#endif
+
+#if defined(KIT_WIDE_BLOCKS)
+constexpr unsigned kWideBlock = 64;
+
+struct WideBits {
+    std::uint64_t quotes;
+    std::uint64_t backslashes;
+    std::uint64_t plain_events;  // bytes that matter to the plain part only
+    std::uint64_t lead_range;    // bytes in the lead bytes' ranges
+};
+
+template <unsigned Index, char... Stops>
+inline WideBits wide_bits(const char* p) {
+    WideBits bits{0, 0, 0, 0};
+    for (unsigned k = 0; k < kWideBlock / kBlock; ++k) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k * kBlock));
+        __m128i plain = _mm_setzero_si128();
+        ((plain = _mm_or_si128(plain, _mm_cmpeq_epi8(block, _mm_set1_epi8(Stops)))), ...);
+        if (Index == TOKEN_NAME)
+            plain = _mm_or_si128(plain, _mm_cmpeq_epi8(block, _mm_set1_epi8('[')));
+        // c - 0x81 <= 0x1E or c - 0xE0 <= 0x1C, unsigned.
+        const __m128i low = _mm_sub_epi8(block, _mm_set1_epi8(static_cast<char>(0x81)));
+        const __m128i high = _mm_sub_epi8(block, _mm_set1_epi8(static_cast<char>(0xE0)));
+        const __m128i lead =
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(low, _mm_set1_epi8(0x1E)), low),
+                         _mm_cmpeq_epi8(_mm_min_epu8(high, _mm_set1_epi8(0x1C)), high));
+        const auto word = [k](__m128i hits) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)))
+                   << (k * kBlock);
+        };
+        bits.quotes |= word(_mm_cmpeq_epi8(block, _mm_set1_epi8('"')));
+        bits.backslashes |= word(_mm_cmpeq_epi8(block, _mm_set1_epi8('\\')));
+        bits.plain_events |= word(plain);
+        bits.lead_range |= word(lead);
+    }
+    return bits;
+}
+
+// The lead bytes among the bytes in the lead range, when the first byte
+// starts a character: in each run of such bytes the first, third, fifth...
+// are leads, the others second bytes.
+inline std::uint64_t lead_bytes(std::uint64_t range) {
+    constexpr std::uint64_t kEven = 0x5555555555555555u;
+    const std::uint64_t starts = range & ~(range << 1);
+    // Adding its first bit clears a run: the runs that start at an even bit.
+    const std::uint64_t even_runs = range & ~(range + (starts & kEven));
+    return (even_runs & kEven) | (range & ~even_runs & ~kEven);
+}
+
+// Bit i is the parity of the bits 0 to i.
+inline std::uint64_t prefix_xor(std::uint64_t x) {
+    for (unsigned shift = 1; shift < 64; shift *= 2) x ^= x << shift;
+    return x;
+}
+#endif
+
+// A token being read: the bytes from run on are not yet copied; once
+// anything is gathered, out holds the token's start.
+struct Gathering {
+    Gathering(std::string& token, const char* from, const char* limit)
+        : out(token), sink(token), run(from), end(limit) {}
+    // Copies [run, to) to out, which starts the gathering.
+    void gather(const char* to) {
+        if (!gathered) {
+            out.clear();
+            gathered = true;
+        }
+        sink.append(run, to, end);
+    }
+    std::string& out;
+    Sink sink;
+    const char* run;
+    const char* const end;
+    bool gathered = false;
+};
+
+#if defined(KIT_WIDE_BLOCKS)
+// Reads wide blocks from p while their only events are quotes, which are
+// dropped in turn, and in the plain part a stop.  Returns where it stopped
+// reading: at the stop (stopped set), at a byte that needs the careful
+// reading (a backslash in the quoted part, a '[' of a name in the plain
+// part), or before the last bytes that fill no wide block.  Kept out of
+// line: short tokens never come here.
+template <unsigned Index, char... Stops>
+__attribute__((noinline)) const char* read_wide(Gathering& gathering, const char* p, Part& part,
+                                                bool& stopped) {
+    const char* const end = gathering.end;
+    while (static_cast<std::size_t>(end - p) >= kWideBlock) {
+        const WideBits wide = wide_bits<Index, Stops...>(p);
+        const std::uint64_t leads = lead_bytes(wide.lead_range);
+        const std::uint64_t seconds = leads << 1;
+        const std::uint64_t quotes = wide.quotes & ~seconds;
+        // The bytes read in the quoted part (a quote's own bit is not used).
+        const std::uint64_t quoted =
+            prefix_xor(quotes) ^ (part == Part::quoted ? ~std::uint64_t{0} : 0);
+        const std::uint64_t careful =
+            ((wide.plain_events & ~quoted) | (wide.backslashes & quoted)) & ~seconds;
+        std::uint64_t taken = careful != 0 ? quotes & ((careful & (0 - careful)) - 1) : quotes;
+        if (__builtin_popcountll(taken) & 1) {
+            part = part == Part::plain ? Part::quoted : Part::plain;
+        }
+        if (taken != 0 && end - p >= static_cast<std::ptrdiff_t>(kWideBlock + kBlock)) {
+            // The runs between the quotes lie in the block: each is copied
+            // sixteen bytes at a time, which may read and write a few bytes
+            // past it (the text and the room go on far enough).
+            gathering.gather(p);
+            const char* from = p;
+            char* to = gathering.sink.room(kWideBlock + kBlock);
+            for (; taken != 0; taken &= taken - 1) {
+                const char* const q = p + __builtin_ctzll(taken);
+                const std::size_t n = static_cast<std::size_t>(q - from);
+                for (std::size_t i = 0; i < n; i += kBlock) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+                }
+                to += n;
+                from = q + 1;
+            }
+            gathering.sink.commit(to);
+            gathering.run = from;
+        }
+        for (; taken != 0; taken &= taken - 1) {
+            const char* const q = p + __builtin_ctzll(taken);
+            gathering.gather(q);
+            gathering.run = q + 1;
+        }
+        if (careful != 0) {
+            p += __builtin_ctzll(careful);
+            stopped = kRoles.role[Index][at(p)] == ROLE_STOP;
+            return p;
+        }
+        // A lead byte at the end takes the next block's first byte.
+        const std::size_t step = kWideBlock + static_cast<std::size_t>(leads >> 63);
+        p = step < static_cast<std::size_t>(end - p) ? p + step : end;
+    }
+    return p;
+}
+#endif
+
 // How a read went: it stopped at stop; when nothing was gathered, the token
 // is the bytes [run, stop) as they stand (before its end is trimmed).
 struct Scan {
@@ -289,19 +443,28 @@ Scan scan(std::string& out, const char* run, const char* p, const char* const en
           bool part_only) {
     const ByteRole* const role = kRoles.role[Index];
     const char* stop = end;
-    bool gathered = false;
-    Sink sink(out);
-    // Copies [run, to) to out, which starts the gathering.
-    auto gather = [&](const char* to) {
-        if (!gathered) {
-            out.clear();
-            gathered = true;
-        }
-        sink.append(run, to, end);
-    };
+    Gathering gathering(out, run, end);
+#if defined(KIT_WIDE_BLOCKS)
+    // After a byte that needed the careful reading, the wide blocks wait
+    // until this point: a text dense with escapes is not looked at twice.
+    const char* wide_from = p + kBlock;
+#endif
     while (p < end) {
         unsigned bits;
         const std::size_t left = static_cast<std::size_t>(end - p);
+#if defined(KIT_WIDE_BLOCKS)
+        // Long runs of plain bytes and quotes are read in wide blocks.
+        if (!part_only && part != Part::bracketed && p >= wide_from && left >= kWideBlock) {
+            bool stopped = false;
+            p = read_wide<Index, Stops...>(gathering, p, part, stopped);
+            if (stopped) {
+                stop = p;
+                goto done;
+            }
+            wide_from = p + kWideBlock;
+            continue;
+        }
+#endif
         if (left >= kBlock) {
             bits = event_bits<Index, Stops...>(p);
         } else {
@@ -329,8 +492,8 @@ Scan scan(std::string& out, const char* run, const char* p, const char* const en
                     goto done;
                 }
                 if (r == ROLE_QUOTE) {
-                    gather(q);
-                    run = q + 1;
+                    gathering.gather(q);
+                    gathering.run = q + 1;
                     part = Part::quoted;
                 } else if (r == ROLE_BRACKET) {
                     part = Part::bracketed;  // this '[' stays, later ones go
@@ -338,16 +501,16 @@ Scan scan(std::string& out, const char* run, const char* p, const char* const en
                 continue;
             }
             if (c == '\\') {
-                gather(q);
-                const Escape escape = read_escape(sink, q + 1, end);
-                run = escape.run;
+                gathering.gather(q);
+                const Escape escape = read_escape(gathering.sink, q + 1, end);
+                gathering.run = escape.run;
                 next = escape.resume;
                 break;
             }
             if (part == Part::quoted ? c == '"' : c == '[') {
                 // A closing quote and a later '[' are dropped.
-                gather(q);
-                run = q + 1;
+                gathering.gather(q);
+                gathering.run = q + 1;
                 if (part == Part::bracketed) continue;
             } else if (part == Part::quoted || c != ']') {
                 continue;
@@ -361,12 +524,12 @@ Scan scan(std::string& out, const char* run, const char* p, const char* const en
         p = next;
     }
 done:
-    if (gathered || part_only) {
-        gather(stop);
-        sink.flush();
-        run = stop;
+    if (gathering.gathered || part_only) {
+        gathering.gather(stop);
+        gathering.sink.flush();
+        gathering.run = stop;
     }
-    return {stop, run, gathered || part_only};
+    return {stop, gathering.run, gathering.gathered || part_only};
 }
 
 // The bytes that end a token of a class, for the block readers: f is
