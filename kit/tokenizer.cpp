@@ -96,6 +96,11 @@ std::size_t char_length(const char* p, const char* end) {
 
 bool is_blank_or_tab(unsigned char c) { return c == ' ' || c == '\t'; }
 
+// p moved on n bytes, or end where fewer are left.
+inline const char* ahead(const char* p, std::size_t n, const char* end) {
+    return n < static_cast<std::size_t>(end - p) ? p + n : end;
+}
+
 // Gathers a token's bytes in a buffer of its own and hands them to the
 // string a block at a time: each byte pushed onto a std::string stores its
 // length and reads it back, and a loop over a long token waits on that at
@@ -218,10 +223,11 @@ Escape read_escape(Sink& out, const char* const q, const char* end) {
     return {q + 1, q + 1};
 }
 
-// A token is read sixteen bytes at a time.  Each block gives one bit for
-// every byte that may matter in some part of a token of the class (its stop
-// bytes, quotes, brackets, backslashes) and for every byte from 0x80 up; the
-// bytes between those bits are copied in runs without being looked at.
+// A token is read sixteen bytes at a time (a long one, where it can, 64 at a
+// time: see read_wide).  Each block gives one bit for every byte that may
+// matter in some part of a token of the class (its stop bytes, quotes,
+// brackets, backslashes) and for every byte from 0x80 up; the bytes between
+// those bits are copied in runs without being looked at.
 constexpr unsigned kBlock = 16;
 
 // True when Stops are exactly the bytes that end a token of the class,
@@ -369,8 +375,8 @@ struct Gathering {
 // dropped in turn, and in the plain part a stop.  Returns where it stopped
 // reading: at the stop (stopped set), at a byte that needs the careful
 // reading (a backslash in the quoted part, a '[' of a name in the plain
-// part), or before the last bytes that fill no wide block.  Kept out of
-// line: short tokens never come here.
+// part), or where fewer bytes are left than a wide block (perhaps none).
+// Kept out of line: short tokens never come here.
 template <unsigned Index, char... Stops>
 __attribute__((noinline)) const char* read_wide(Gathering& gathering, const char* p, Part& part,
                                                 bool& stopped) {
@@ -420,8 +426,7 @@ __attribute__((noinline)) const char* read_wide(Gathering& gathering, const char
             return p;
         }
         // A lead byte at the end takes the next block's first byte.
-        const std::size_t step = kWideBlock + static_cast<std::size_t>(leads >> 63);
-        p = step < static_cast<std::size_t>(end - p) ? p + step : end;
+        p = ahead(p, kWideBlock + static_cast<std::size_t>(leads >> 63), end);
     }
     return p;
 }
@@ -445,9 +450,11 @@ Scan scan(std::string& out, const char* run, const char* p, const char* const en
     const char* stop = end;
     Gathering gathering(out, run, end);
 #if defined(KIT_WIDE_BLOCKS)
-    // After a byte that needed the careful reading, the wide blocks wait
-    // until this point: a text dense with escapes is not looked at twice.
-    const char* wide_from = p + kBlock;
+    // Most tokens end within their first block: the wide blocks start after
+    // it.  After a byte that needed the careful reading they wait a wide
+    // block's length, so that a text dense with escapes is not classified
+    // twice at every escape.
+    const char* wide_from = ahead(p, kBlock, end);
 #endif
     while (p < end) {
         unsigned bits;
@@ -461,7 +468,7 @@ Scan scan(std::string& out, const char* run, const char* p, const char* const en
                 stop = p;
                 goto done;
             }
-            wide_from = p + kWideBlock;
+            wide_from = ahead(p, kWideBlock, end);
             continue;
         }
 #endif
