@@ -118,12 +118,9 @@ class WordList {
     bool empty() const { return words.empty(); }
     // Word i (below size()), valid while the store lives.
     std::string_view word(std::size_t i) const { return WordStore::read(words[i]); }
-    // The different conditions of the words, each once, and which of them
-    // word i carries.
+    // The different conditions of the words, each once; a condition's slot
+    // is its place here.
     const std::vector<const EventCondition*>& conditions() const { return distinct_conditions; }
-    std::uint32_t condition_slot(std::size_t i) const {
-        return slot_per_word ? slots_of_words[i] : 0;
-    }
     // How many words carry the condition of slot s.
     std::size_t words_with(std::size_t s) const {
         return slot_per_word ? words_per_slot[s] : words.size();
