@@ -10,11 +10,13 @@
 
 namespace {
 
-// The library's one ghost.  Every load builds it afresh and unload releases
-// it, so that a load in a long-running host gives what the first load in a
-// new process gives.  Before the first load and after unload, requests are
-// answered by an empty ghost, built at the first call that needs it (not
-// when the library is attached), which reads nothing.
+// The library's one ghost.  Every load builds it afresh, so that a load in a
+// long-running host gives what the first load in a new process gives.
+// Unload ends its script engine and closes its log but keeps its contents:
+// requests after unload are answered by the ghost that was loaded, until
+// the next load releases it or the library is detached.  Before the first
+// load, requests are answered by an empty ghost, built at the first call
+// that needs it (not when the library is attached), which reads nothing.
 std::optional<shiori::Ghost>& ghost_slot() {
     static std::optional<shiori::Ghost> slot;
     return slot;
@@ -26,9 +28,10 @@ shiori::Ghost& ghost() {
     return *slot;
 }
 
-// Drops the ghost of an earlier load that no unload ended.  Its plug-ins are
-// released here: the destructors leave them mapped, because they also run
-// while the library is being detached, when no library may be unloaded.
+// Drops the ghost of an earlier load.  Its plug-ins are released here (a
+// ghost's requests after its unload may have loaded some again): the
+// destructors leave them mapped, because they also run while the library is
+// being detached, when no library may be unloaded.
 void release_ghost() {
     std::optional<shiori::Ghost>& slot = ghost_slot();
     if (!slot) return;
@@ -47,12 +50,8 @@ LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL load(platform::memory_ha
     });
 }
 
-// A ghost whose unload stopped half-way stays until the next load releases it.
 LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL unload() {
-    return kit::guarded_step([] {
-        shiori::shiori_unload(ghost());
-        ghost_slot().reset();
-    });
+    return kit::guarded_step([] { shiori::shiori_unload(ghost()); });
 }
 
 // The request block is freed before anything else happens; the answer goes

@@ -6,8 +6,8 @@
 // and prints nothing; that waits until the host calls load.  Every library
 // call runs to its end on the host's thread, so the parts are used without
 // locking.  The exports own the one instance of the library, which every
-// load builds afresh and unload releases; every part of the request road
-// takes it by reference.
+// load builds afresh (unload keeps its contents); every part of the request
+// road takes it by reference.
 #ifndef VETREL_SHIORI_ROAD_GHOST_H
 #define VETREL_SHIORI_ROAD_GHOST_H
 

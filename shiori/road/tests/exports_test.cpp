@@ -293,6 +293,41 @@ TEST_F(Vetrel, LoadPrintsItsSettingsAndUnloadClosesTheLog) {
     EXPECT_EQ(log_file(), log);
 }
 
+// Unload ends the script engine and closes a STATIC log, but the ghost keeps
+// its contents until the next load: a request after unload is answered from
+// the loaded dictionary, a DYNAMIC log still takes it and a STATIC one does
+// not.  The next load starts afresh.
+TEST_F(Vetrel, UnloadKeepsTheGhostUntilTheNextLoad) {
+    testsupport::write_file(ghost_.file("words.txt"), "vetrel event OnPlain : plain\n");
+    const std::string plain = "GET Sentence SHIORI/2.2\r\nEvent: OnPlain\r\n\r\n";
+    const std::string answered =
+        "SHIORI/2.2 200 OK\r\nSentence: plain\r\nCharset: Shift_JIS\r\n\r\n";
+    for (const char* mode : {"STATIC", "DYNAMIC"}) {
+        SCOPED_TRACE(mode);
+        std::remove(ghost_.file("vetrel_log.txt").c_str());
+        load(std::string("dict : words.txt\nshiori_log : ON\nshiori_loglv : 2\nshiori_logmode : ") +
+             mode + "\n");
+        unload();
+        const std::string before = log_file();
+        EXPECT_EQ(send(plain), answered);
+        const std::string after = log_file();
+        ASSERT_EQ(after.compare(0, before.size(), before), 0);
+        if (std::string(mode) == "STATIC") {
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_EQ(after.substr(before.size()).rfind("### request ###\n" + plain, 0), 0u)
+                << after.substr(before.size());
+            EXPECT_NE(after.find("### answer ###\n" + answered), std::string::npos);
+        }
+    }
+    testsupport::write_file(ghost_.file("other.txt"), "vetrel event OnOther : other\n");
+    load("dict : other.txt\n");
+    EXPECT_EQ(send(plain), "SHIORI/2.2 204 No Content\r\nCharset: Shift_JIS\r\n\r\n");
+    EXPECT_EQ(send("GET Sentence SHIORI/2.2\r\nEvent: OnOther\r\n\r\n"),
+              "SHIORI/2.2 200 OK\r\nSentence: other\r\nCharset: Shift_JIS\r\n\r\n");
+    unload();
+}
+
 TEST_F(Vetrel, EveryOpenStartsFromAFreshLibrary) {
     load("shiori_version : 24\n");
     EXPECT_EQ(send("GET Version SHIORI/2.0\r\n"),
