@@ -58,15 +58,38 @@ class SocketHolder {
     platform::socket_handle socket_;
 };
 
+// One deadline for a whole step that may make progress slowly: each wait in
+// it is given only what is left, so that a peer that keeps moving a few bytes
+// cannot stretch the step without end.
+class Deadline {
+    using clock = std::chrono::steady_clock;
+
+  public:
+    explicit Deadline(int seconds) : end_(clock::now() + std::chrono::seconds(seconds)) {}
+    // The seconds left, rounded up so that no wait ends before the deadline
+    // does; 0 once it has passed.
+    int seconds_left() const {
+        const clock::duration left = end_ - clock::now();
+        if (left <= clock::duration::zero()) return 0;
+        return static_cast<int>(std::chrono::ceil<std::chrono::seconds>(left).count());
+    }
+
+  private:
+    clock::time_point end_;
+};
+
 // Sends every byte of the text, as many calls as it takes.  false on a
-// socket error (a listener that has gone away included) and when no byte
-// could go out for wait_seconds.
+// socket error (a listener that has gone away included) and when the whole
+// text has not gone out within wait_seconds.
 bool send_all(platform::socket_handle socket, const std::string& text, int wait_seconds) {
+    const Deadline deadline(wait_seconds);
     std::size_t sent = 0;
     while (sent < text.size()) {
+        const int wait = deadline.seconds_left();
+        if (wait == 0) return false;
         std::size_t chunk = text.size() - sent;
         if (chunk > kSendChunkBytes) chunk = kSendChunkBytes;
-        long n = platform::tcp_send(socket, text.data() + sent, chunk, wait_seconds);
+        long n = platform::tcp_send(socket, text.data() + sent, chunk, wait);
         if (n <= 0) return false;
         sent += static_cast<std::size_t>(n);
     }
@@ -78,14 +101,12 @@ bool send_all(platform::socket_handle socket, const std::string& text, int wait_
 // The wait is one deadline for the whole reply, so that a listener that
 // trickles bytes without ever closing is cut off as well.
 std::string read_last_reply_piece(platform::socket_handle socket, int wait_seconds) {
-    using clock = std::chrono::steady_clock;
-    const clock::time_point deadline = clock::now() + std::chrono::seconds(wait_seconds);
+    const Deadline deadline(wait_seconds);
     std::string last;
     char piece[reply_piece_bytes];
     for (;;) {
-        const clock::duration left = deadline - clock::now();
-        if (left <= clock::duration::zero()) break;
-        const int wait = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(left).count());
+        const int wait = deadline.seconds_left();
+        if (wait == 0) break;
         long n = platform::tcp_recv(socket, piece, sizeof piece, wait);
         if (n <= 0) break;
         last.assign(piece, static_cast<std::size_t>(n));

@@ -7,10 +7,11 @@
 // cleans up the socket layer itself and opens and closes its own connection,
 // so nothing is kept between calls.
 //
-// Waits are bounded: a listener that does not accept, that stops reading
-// the text, or that accepts and then never closes, cannot hold the caller's
-// thread (which is the host's) for more than the connect wait, the send
-// wait (which starts again whenever bytes go out) and the reply wait.
+// Waits are bounded: a listener that does not accept, that reads the text
+// slowly or not at all, or that accepts and then never closes, cannot hold
+// the caller's thread (which is the host's) for more than the connect wait,
+// the send wait (one deadline for the whole text, however it trickles out)
+// and the reply wait.
 #ifndef VETREL_NOTIFY_PLUGIN_SSTP_SENDER_H
 #define VETREL_NOTIFY_PLUGIN_SSTP_SENDER_H
 
@@ -34,8 +35,8 @@ struct NotifyMessage {
 struct SendLimits {
     // For the listener to accept the connection.
     int connect = 5;
-    // For room to send more of the text: a listener that takes nothing for
-    // this long fails the send.
+    // For the whole text to go out, counted from the start of the send, not
+    // from each piece: a text not all out by then fails the send.
     int send = 5;
     // Once the text is out, for the listener to finish its reply and close;
     // when it runs out, the text counts as sent.

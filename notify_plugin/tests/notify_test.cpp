@@ -221,12 +221,22 @@ TEST_F(Tavrish, ListenerThatHangsUpEarlyFailsTheSendWithoutKillingTheProcess) {
     EXPECT_EQ(outcome.printed, printed_for(arguments, "Send Error\nret: 500: exec_ret: 0\n"));
 }
 
-// The send wait is shortened here so that the test is quick; tavrish waits
-// the default.
-TEST_F(Tavrish, ListenerThatNeverReadsFailsTheSendOnceTheSendWaitRunsOut) {
+struct SendWaitCase {
+    const char* label;
+    friend void PrintTo(const SendWaitCase& c, std::ostream* os) { *os << c.label; }
+    SstpListener::Mode listener;
+};
+
+class TavrishSendWait : public Tavrish, public testing::WithParamInterface<SendWaitCase> {};
+
+// The send wait is one deadline for the whole text: neither a listener that
+// takes nothing nor one that keeps taking a little may hold the sender past
+// it.  It is shortened here so that the test is quick; tavrish waits the
+// default.  The text is far more than the socket buffers hold.
+TEST_P(TavrishSendWait, SendFailsOnceTheWaitForTheWholeTextRunsOut) {
     SstpListener listener;
     ASSERT_TRUE(listener.listening());
-    listener.serve(SstpListener::Mode::NeverRead, 0);
+    listener.serve(GetParam().listener, 0);
     notify::NotifyMessage message;
     message.port = listener.port();
     message.text.assign(64 * 1024 * 1024, 'x');
@@ -238,6 +248,14 @@ TEST_F(Tavrish, ListenerThatNeverReadsFailsTheSendOnceTheSendWaitRunsOut) {
     EXPECT_LT(listener.received().size(), message.text.size());
     EXPECT_TRUE(listener.sender_hung_up());
 }
+
+// The slow listener's row pins a send wait that started again at each piece
+// that went out: it let the listener keep the sender for as long as the whole
+// text took.
+INSTANTIATE_TEST_SUITE_P(Table, TavrishSendWait,
+                         testing::Values(SendWaitCase{"listener_never_reads", Listen::NeverRead},
+                                         SendWaitCase{"slow_listener_held_the_sender_past_the_wait",
+                                                      Listen::ReadSlowly}));
 
 TEST_F(Tavrish, NobodyListeningAnswers500) {
     std::uint16_t port = 0;

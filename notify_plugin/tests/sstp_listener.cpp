@@ -22,6 +22,12 @@ constexpr std::size_t kHangUpAfterBytes = 64 * 1024;
 // pieces takes longer than that.
 constexpr std::size_t kReadPieceBytes = 64 * 1024;
 
+// A slow reader takes one piece and then pauses this long: at most 6.4 MiB a
+// second, so that the buffers between the two ends drain often enough for
+// the sender to see progress every few tens of milliseconds, while tens of
+// mebibytes still take far longer than a send wait.
+constexpr std::chrono::milliseconds kSlowReadPause(10);
+
 }  // namespace
 
 SstpListener::SstpListener(std::uint16_t port) {
@@ -66,6 +72,15 @@ void SstpListener::run(Mode mode, std::size_t expected, const std::string& reply
             drained += static_cast<std::size_t>(n);
             n = platform::tcp_recv(peer, buffer.data(), buffer.size(), 0);
         }
+    } else if (mode == Mode::ReadSlowly) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(kWaitSeconds);
+        long n = -2;
+        while (std::chrono::steady_clock::now() < give_up &&
+               (n = platform::tcp_recv(peer, buffer.data(), buffer.size(), kWaitSeconds)) > 0) {
+            received_.append(buffer.data(), static_cast<std::size_t>(n));
+            std::this_thread::sleep_for(kSlowReadPause);
+        }
+        sender_hung_up_ = n == 0 || n == -1;
     } else if (mode == Mode::NeverRead) {
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(kWaitSeconds);
         while (!reading_allowed_ && std::chrono::steady_clock::now() < give_up) {

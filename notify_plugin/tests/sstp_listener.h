@@ -31,6 +31,10 @@ class SstpListener {
         // Accept and read nothing until received() is called; then record
         // what the sender managed to send until it went away.
         NeverRead,
+        // Read one piece at a time with a pause after each, recording what
+        // came, until the sender goes away: the text keeps moving, but a
+        // large one takes many times the sender's send wait.
+        ReadSlowly,
     };
 
     // Listens on 127.0.0.1:port; port 0 picks a free port.  The socket layer
