@@ -303,13 +303,34 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, std::string_view& sour
 // (as expand_inline_event is): its records would otherwise enlarge every
 // level of a deep chain of references, which must fit the host thread's
 // stack even inside nested inline events.
+// True when event is the request's or that of an inline event around this
+// one.
+bool on_chain(const Ghost& ghost, std::string_view event) {
+    if (event == ghost.expansion_budget.root_event) return true;
+    for (std::size_t i = 0; i < ghost.inline_chain.top(); ++i) {
+        if (ghost.inline_chain.at(i) == event) return true;
+    }
+    return false;
+}
+
+// Whether the inline event met in a walk at depth may run: a repeated event
+// only within kMaxInlineNesting, any event only while its sentence could
+// walk to the depth limit within the stack weight left.
+bool may_nest(const Ghost& ghost, std::string_view event, unsigned depth) {
+    const ExpansionBudget& budget = ghost.expansion_budget;
+    if (budget.inline_nesting >= kMaxInlineNesting && on_chain(ghost, event)) return false;
+    return budget.nesting_weight + depth + 2 * kInlineLevelWeight + kMaxExpansionDepth <=
+           kNestingStackWeight;
+}
+
 // Adds the answer (nothing when there is none) to list.
 [[gnu::noinline]] Piece inline_event(Ghost& ghost, std::vector<std::string>& args,
-                                     entry_list& list) {
+                                     entry_list& list, unsigned depth) {
     Piece piece;
-    if (ghost.expansion_budget.inline_nesting >= kMaxInlineNesting) {
+    ExpansionBudget& budget = ghost.expansion_budget;
+    if (!may_nest(ghost, args[0], depth)) {
         warn(ghost, "$(vetrel_event ", args[0], ") : inline events nested ",
-             std::to_string(kMaxInlineNesting), " deep, yields nothing\n");
+             std::to_string(budget.inline_nesting), " deep, yields nothing\n");
         list.add({});
         return piece;
     }
@@ -337,9 +358,14 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, std::string_view& sour
     }
     s20_data answer;
     request handler(ghost);
-    ++ghost.expansion_budget.inline_nesting;
+    const unsigned weight = depth + kInlineLevelWeight;
+    ghost.inline_chain.push(query.Event);
+    ++budget.inline_nesting;
+    budget.nesting_weight += weight;
     handler.dispatch(answer, std::move(query));
-    --ghost.expansion_budget.inline_nesting;
+    budget.nesting_weight -= weight;
+    --budget.inline_nesting;
+    ghost.inline_chain.pop_to(ghost.inline_chain.top() - 1);
     // The list's storage serves the next inline code.
     args = query.take_references();
     piece.code = answer.get_command_code();
@@ -375,7 +401,7 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, std::string_view& sour
             args.emplace_back(token);
         });
         if (command == "vetrel_event" && !args.empty()) {
-            piece = inline_event(ghost, args, list);
+            piece = inline_event(ghost, args, list, depth);
         } else {
             char byte = '\0';
             if (command == "chr") {
@@ -458,7 +484,10 @@ void walk(Ghost& ghost, const s20_data& request, std::string_view& source, std::
 // kMaxExpansionDepth); outside an inline event a new request's budget starts.
 std::string expansion(Ghost& ghost, const s20_data& request, s20_data& output,
                       std::string_view& cursor, char closing, unsigned depth) {
-    if (ghost.expansion_budget.inline_nesting == 0) ghost.expansion_budget = ExpansionBudget();
+    if (ghost.expansion_budget.inline_nesting == 0) {
+        ghost.expansion_budget = ExpansionBudget();
+        ghost.expansion_budget.root_event = request.Event;
+    }
     std::string result = ghost.spare_texts.take();
     result.reserve(cursor.size());
     walk(ghost, request, cursor, cursor, closing, depth, result, &output);

@@ -21,9 +21,12 @@
 // A reference that finds no word inserts nothing and writes a warning to the
 // SHIORI log.
 //
-// Bounds: a walk nested 99 deep does nothing; inline events dispatched
-// from inside inline events nest at most kMaxInlineNesting deep (deeper ones
-// yield nothing, with a warning); and one request of the host spends at most
+// Bounds: a walk nested 99 deep does nothing; an inline event that repeats
+// an event of its own chain (the request's event and the inline events it
+// runs inside) runs at most kMaxInlineNesting deep; a chain of events that
+// do not repeat runs until the machine stack it may take would pass
+// kNestingStackWeight (deeper ones yield nothing, with a warning); and one
+// request of the host spends at most
 // kExpansionSteps references and inline codes, kExpansionBytes of words and
 // results and kInlineEvents inline events (each runs the script once), after
 // which every reference and inline code still to finish yields nothing (one
@@ -107,8 +110,21 @@ class SpareTexts {
 
 // A walk at this depth or deeper does nothing.
 constexpr unsigned kMaxExpansionDepth = 99;
-// Inline events may run inside inline events this many levels deep.
+// An inline event whose event is on its own chain already runs only inside
+// fewer inline events than this: a sentence that calls its own event,
+// directly or through others, stops there.
 constexpr unsigned kMaxInlineNesting = 8;
+// The machine stack that nested inline events may take, counted in walk
+// levels: each running inline event holds the depth of the walk that met it
+// and kInlineLevelWeight more (the dispatcher and the handler between the
+// two walks take about as much stack as six walk levels).  An inline event
+// starts only when its own sentence could still walk to the depth limit
+// within the rest.  The host calls the library on a thread of its own, 1 MB
+// of stack on 32-bit Windows; at this bound the deepest nesting takes about
+// 300 KB there (a walk level about 300 bytes), and inline events that stand
+// within 9 levels of their sentence's top nest at least 64 deep.
+constexpr unsigned kInlineLevelWeight = 6;
+constexpr unsigned kNestingStackWeight = 1100;
 // What one request of the host may spend on expansion: references and inline
 // codes, and bytes of the words chosen and the pieces inserted, counted at
 // every level.
@@ -129,6 +145,11 @@ constexpr std::uint64_t kWarningBytes = std::uint64_t{1} << 20;
 struct ExpansionBudget {
     // Inline events being dispatched right now, one inside the other.
     unsigned inline_nesting = 0;
+    // The stack weight that those hold (see kNestingStackWeight).
+    unsigned nesting_weight = 0;
+    // The event of the request whose sentence the outermost walk expands:
+    // the first event of every chain of inline events.
+    std::string_view root_event;
     std::uint32_t steps_left = kExpansionSteps;
     std::uint64_t bytes_left = kExpansionBytes;
     std::uint32_t inline_events_left = kInlineEvents;

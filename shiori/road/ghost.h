@@ -60,6 +60,8 @@ class Ghost {
     ExpansionBudget expansion_budget;
     // The words of the texts the sentence expansion is walking.
     EntryStack expansion_entries;
+    // The events of the inline events being dispatched, outermost first.
+    EntryStack inline_chain;
     // The storage of texts the sentence expansion writes.
     SpareTexts spare_texts;
     // The script engine: symbol table, script log, code, SAORI table,

@@ -275,6 +275,25 @@ TEST_F(Expansion, SelfCallingInlineEventsStopAtTheNestingBound) {
     EXPECT_EQ(ghost_.expansion_budget.inline_nesting, 0u);
 }
 
+// The bound on recursion counts from the request's own event: a chain of
+// distinct events runs past it until an event comes back.
+TEST_F(Expansion, EventThatComesBackDeepInItsChainStopsThere) {
+    std::string words;
+    for (int k = 1; k <= 10; ++k) {
+        words += "vetrel event OnG" + std::to_string(k) + " : " + std::to_string(k) +
+                 "$(vetrel_event OnG" + std::to_string(k % 10 + 1) + ")\n";
+    }
+    add_words(words);
+    EXPECT_EQ(answer_to("GET Sentence SHIORI/2.2\r\nEvent: OnG1\r\n\r\n"),
+              "SHIORI/2.2 200 OK\r\nSentence: 12345678910\r\nCharset: Shift_JIS\r\n\r\n");
+    EXPECT_NE(
+        log_text().find("$(vetrel_event OnG1) : inline events nested 9 deep, yields nothing\n"),
+        std::string::npos)
+        << log_text();
+    EXPECT_EQ(ghost_.expansion_budget.inline_nesting, 0u);
+    EXPECT_EQ(ghost_.inline_chain.top(), 0u);
+}
+
 // The deepest stack the bounds allow: a chain of references to the depth
 // limit inside every level of nested inline events.
 TEST_F(Expansion, DeepChainsInsideEveryNestedInlineEvent) {
