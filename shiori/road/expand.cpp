@@ -324,8 +324,8 @@ bool may_nest(const Ghost& ghost, std::string_view event, unsigned depth) {
 }
 
 // Adds the answer (nothing when there is none) to list.
-[[gnu::noinline]] Piece inline_event(Ghost& ghost, std::vector<std::string>& args,
-                                     entry_list& list, unsigned depth) {
+[[gnu::noinline]] Piece inline_event(Ghost& ghost, std::vector<std::string>& args, entry_list& list,
+                                     unsigned depth) {
     Piece piece;
     ExpansionBudget& budget = ghost.expansion_budget;
     if (!may_nest(ghost, args[0], depth)) {
