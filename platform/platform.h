@@ -67,6 +67,9 @@ using library_handle = void*;
 // Opens a shared library by path (LoadLibraryA; dlopen with RTLD_NOW |
 // RTLD_LOCAL).  On POSIX '\' acts as '/', and a name ending in ".dll" that
 // does not exist is looked for with ".so" in its place.  Null on failure.
+// A path that exists but is not a regular file (a FIFO, a device, a folder)
+// is not opened at all, as a FIFO would hold the load until a writer came; a
+// symbolic link to a regular file is.
 library_handle library_open(const std::string& path);
 // The address of an exported function; null when it is missing.
 void* library_symbol(library_handle library, const char* name);
@@ -82,23 +85,37 @@ std::string library_error();
 std::string native_path(const std::string& path);
 // True when the path names an existing file or folder.
 bool path_exists(const std::string& path);
-// fopen through native_path.  Mode texts are those of the C runtime; "r" and
-// "a" are text mode on Windows, as the runtime makes them.  A mode that
-// reads ("r...") opens only a regular file (a symbolic link to one
-// included): a folder, a device or a FIFO gives null as a file that does
-// not open, without blocking and before any byte is read.
+// fopen through native_path.  Mode texts are those of the C runtime ("r",
+// "w", "a", with '+', 'b' and the exclusive 'x' of "wx"); without 'b' they
+// are text mode on Windows, as the runtime makes them.  Only a regular file
+// opens: a folder, a device or a FIFO gives null as a file that does not
+// open, without blocking and before any byte moves (errno EISDIR or EINVAL,
+// or the system's own reason, such as ENXIO for a FIFO that nobody reads).
+// A mode that reads ("r...") follows a symbolic link to a regular file; a
+// mode that writes ("w...", "a...") never goes through a link at the name:
+// it gives null (ELOOP; EINVAL on Windows, where a link is a reparse point).
+// "wx" creates the file and gives null (EEXIST) when anything is at the name.
 std::FILE* open_file(const std::string& path, const char* mode);
-// Removes a file; true on success.
+// Removes a file, or a link or FIFO itself (never what a link points to);
+// true on success.  A folder is not removed.
 bool remove_file(const std::string& path);
 // Puts the file `from` in the place of `to` in one step, replacing a file
 // that is there (rename; MoveFileEx on Windows).  False when the system
 // refused, with errno telling why; both files are then as they were.
 bool replace_file(const std::string& from, const std::string& to);
 
-// A file written from the start (mode "w", text mode on Windows) that tells
+// A temporary file written from the start (text mode on Windows) that tells
 // whether every byte reached the system: each write and the close are
 // checked, and the first failure is kept.  After a failure further writes do
 // nothing.  The destructor closes a file still open, without a verdict.
+//
+// The file is made anew, never reused: whatever is at the name is removed
+// first (a stale file, or a link or FIFO itself, never what a link points
+// to) and a new regular file created exclusively, so that a ghost folder
+// prepared by someone else can neither make the writer wait nor send its
+// bytes elsewhere.  Its callers write temporary files only (the save file's
+// new copy, the script's plain copy) and rename or delete them afterwards: a
+// file that must keep its identity (its links, its owner) is not for it.
 class FileWriter {
   public:
     FileWriter() = default;
@@ -106,8 +123,9 @@ class FileWriter {
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
 
-    // Creates or empties the file at path (through native_path); false when
-    // it does not open.
+    // Removes what is at path and creates a new file there (through
+    // native_path); false when either fails, with error() telling why (a
+    // folder at the name stays and gives EISDIR; EACCES on Windows).
     bool open(const std::string& path);
     void write(std::string_view text);
     // Flushes and closes the file: true only when the open, every write and

@@ -58,7 +58,14 @@ void FileWriter::fail(int error) {
 }
 
 bool FileWriter::open(const std::string& path) {
-    file_ = open_file(path, "w");
+    // What stands at the name is gone first, a link or a FIFO itself and
+    // never what a link points to; the exclusive create then fails on
+    // anything that came back in between instead of writing into it.
+    if (!remove_file(path) && errno != ENOENT) {
+        fail(errno);
+        return false;
+    }
+    file_ = open_file(path, "wx");
     if (file_ == nullptr) fail(errno);
     return file_ != nullptr;
 }

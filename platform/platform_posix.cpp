@@ -35,13 +35,34 @@ bool path_exists(const std::string& path) {
 
 namespace {
 
-// Opens a file for reading only when it is a regular file.  A device such
-// as /dev/zero never ends and a FIFO can wait forever for a writer, so the
-// descriptor is opened without blocking and its kind tested before any
-// byte is read; a link to a regular file still reads.
-std::FILE* open_regular_for_reading(const std::string& path, const char* mode) {
-    const int access = std::strchr(mode, '+') != nullptr ? O_RDWR : O_RDONLY;
-    const int fd = ::open(path.c_str(), access | O_NONBLOCK);
+// The open(2) flags of a C runtime mode text, for a file that is read or
+// written but never waited on: a FIFO or a device answers the open at once
+// and is then refused by its kind.  A file written is never reached through
+// a symbolic link at its name, which could point anywhere (a log line carries
+// request text); a file read may be one, as a ghost written elsewhere may
+// link its dictionaries.
+int open_flags(const char* mode) {
+    const bool both = std::strchr(mode, '+') != nullptr;
+    int flags = O_NONBLOCK;
+    switch (mode[0]) {
+        case 'r':
+            return flags | (both ? O_RDWR : O_RDONLY);
+        case 'w':
+            flags |= O_CREAT | O_TRUNC;
+            if (std::strchr(mode, 'x') != nullptr) flags |= O_EXCL;
+            break;
+        default:  // 'a'
+            flags |= O_CREAT | O_APPEND;
+    }
+    return flags | O_NOFOLLOW | (both ? O_RDWR : O_WRONLY);
+}
+
+// Opens a file only when it is a regular file.  A device such as /dev/zero
+// never ends and a FIFO can wait forever for its other end, so the
+// descriptor is opened without blocking and its kind tested before any byte
+// moves; then it blocks again as a file does.
+std::FILE* open_regular(const std::string& path, const char* mode) {
+    const int fd = ::open(path.c_str(), open_flags(mode), 0666);
     if (fd < 0) return nullptr;
     struct stat info;
     int why = 0;
@@ -56,7 +77,10 @@ std::FILE* open_regular_for_reading(const std::string& path, const char* mode) {
         return nullptr;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::FILE* file = ::fdopen(fd, mode);
+    // fdopen takes no 'x': the descriptor is made already.
+    std::string stream_mode(1, mode[0]);
+    if (std::strchr(mode, '+') != nullptr) stream_mode += '+';
+    std::FILE* file = ::fdopen(fd, stream_mode.c_str());
     if (file == nullptr) ::close(fd);
     return file;
 }
@@ -64,11 +88,11 @@ std::FILE* open_regular_for_reading(const std::string& path, const char* mode) {
 }  // namespace
 
 std::FILE* open_file(const std::string& path, const char* mode) {
-    if (mode[0] == 'r') return open_regular_for_reading(native_path(path), mode);
-    return std::fopen(native_path(path).c_str(), mode);
+    return open_regular(native_path(path), mode);
 }
 
-bool remove_file(const std::string& path) { return std::remove(native_path(path).c_str()) == 0; }
+// unlink, never remove(): a folder at the name is no stale file, and stays.
+bool remove_file(const std::string& path) { return ::unlink(native_path(path).c_str()) == 0; }
 
 bool replace_file(const std::string& from, const std::string& to) {
     return std::rename(native_path(from).c_str(), native_path(to).c_str()) == 0;
@@ -93,6 +117,14 @@ library_handle library_open(const std::string& path) {
     // A name without a slash would make dlopen search the system folders;
     // a plug-in is always a file of the ghost, so name it as a path.
     if (native.find('/') == std::string::npos) native = "./" + native;
+    // dlopen reads what it is given: a FIFO would hold the load until a
+    // writer came, a device might never end.  A link to a regular file
+    // still loads.
+    struct stat info;
+    if (::stat(native.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        last_library_error = native + ": " + std::strerror(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+        return nullptr;
+    }
     void* library = ::dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         const char* why = ::dlerror();

@@ -5,8 +5,10 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "platform.h"
 
@@ -24,13 +26,88 @@ bool path_exists(const std::string& path) {
     return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+namespace {
+
+// The runtime's errno for a system error code: callers read errno for a
+// reason, and the system calls set only their own code.
+int errno_of(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return ENOENT;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+            return EACCES;
+        default:
+            return EIO;
+    }
+}
+
+// Why a handle opened at a file's name is no file to write: a device name
+// (CON, COM1, NUL) or a pipe may never take the bytes or never end, and a
+// link (a reparse point, opened itself) could point anywhere.  0 for a
+// regular file on a disk.
+int refusal_of(HANDLE handle) {
+    if (::GetFileType(handle) != FILE_TYPE_DISK) return EINVAL;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (::GetFileInformationByHandle(handle, &info) == 0) return errno_of(::GetLastError());
+    if ((info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0)
+        return EINVAL;
+    return 0;
+}
+
+// Opens a file for writing through the system, so that a link at the name is
+// opened itself instead of followed, and hands the handle to the runtime as
+// a FILE* of the given mode ("a" or "w", text mode unless 'b').  The
+// runtime's fopen has neither the exclusive create nor the link test.
+std::FILE* open_for_writing(const std::string& path, const char* mode) {
+    DWORD disposition = OPEN_ALWAYS;
+    if (mode[0] == 'w')
+        disposition = std::strchr(mode, 'x') != nullptr ? CREATE_NEW : CREATE_ALWAYS;
+    const bool both = std::strchr(mode, '+') != nullptr;
+    const HANDLE handle = ::CreateFileA(
+        path.c_str(), GENERIC_WRITE | (both ? GENERIC_READ : 0), FILE_SHARE_READ | FILE_SHARE_WRITE,
+        nullptr, disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = errno_of(::GetLastError());
+        return nullptr;
+    }
+    const int why = refusal_of(handle);
+    if (why != 0) {
+        ::CloseHandle(handle);
+        errno = why;
+        return nullptr;
+    }
+    int flags = mode[0] == 'a' ? _O_APPEND : 0;
+    if (std::strchr(mode, 'b') == nullptr) flags |= _O_TEXT;
+    const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle), flags);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        return nullptr;
+    }
+    std::string stream_mode(1, mode[0]);
+    if (both) stream_mode += '+';
+    stream_mode += std::strchr(mode, 'b') != nullptr ? 'b' : 't';
+    std::FILE* file = ::_fdopen(fd, stream_mode.c_str());
+    if (file == nullptr) ::_close(fd);  // closes the handle as well
+    return file;
+}
+
+}  // namespace
+
 std::FILE* open_file(const std::string& path, const char* mode) {
+    if (mode[0] != 'r') return open_for_writing(path, mode);
     std::FILE* file = std::fopen(path.c_str(), mode);
     // A device name (CON, COM1, a pipe) opens something that may never end
     // or never answer: only a file on a disk is read.
-    if (file != nullptr && mode[0] == 'r' &&
-        ::GetFileType(reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)))) !=
-            FILE_TYPE_DISK) {
+    if (file != nullptr && ::GetFileType(reinterpret_cast<HANDLE>(
+                               ::_get_osfhandle(::_fileno(file)))) != FILE_TYPE_DISK) {
         std::fclose(file);
         errno = EINVAL;
         return nullptr;
@@ -42,24 +119,7 @@ bool remove_file(const std::string& path) { return std::remove(path.c_str()) == 
 
 bool replace_file(const std::string& from, const std::string& to) {
     if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return true;
-    // The runtime's errno is what callers read for a reason; MoveFileEx sets
-    // only the system's own error code.
-    switch (::GetLastError()) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-            errno = ENOENT;
-            break;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            errno = ENOSPC;
-            break;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
-            errno = EACCES;
-            break;
-        default:
-            errno = EIO;
-    }
+    errno = errno_of(::GetLastError());
     return false;
 }
 
@@ -68,6 +128,21 @@ DWORD last_library_error = 0;
 }
 
 library_handle library_open(const std::string& path) {
+    // A device or a pipe at the plug-in's name is not loaded: the loader
+    // would read it, and it may never end.  Opened without any access, the
+    // name is only looked at; a name that does not open is left to the
+    // loader, which tells why.
+    const HANDLE look =
+        ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (look != INVALID_HANDLE_VALUE) {
+        const DWORD type = ::GetFileType(look);
+        ::CloseHandle(look);
+        if (type != FILE_TYPE_DISK) {
+            last_library_error = ERROR_BAD_EXE_FORMAT;
+            return nullptr;
+        }
+    }
     HMODULE library = ::LoadLibraryA(path.c_str());
     if (library == nullptr) last_library_error = ::GetLastError();
     return reinterpret_cast<library_handle>(library);

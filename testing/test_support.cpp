@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -104,6 +105,30 @@ int run_with_file_size_limit(long max_bytes, const std::function<int()>& body) {
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+namespace {
+const char* watchdog_what = "";
+
+void watchdog_bites(int) {
+    const char head[] = "\nwatchdog: still waiting: ";
+    ssize_t ignored = ::write(2, head, sizeof head - 1);
+    ignored = ::write(2, watchdog_what, std::strlen(watchdog_what));
+    ignored = ::write(2, "\n", 1);
+    (void)ignored;
+    ::_exit(1);
+}
+}  // namespace
+
+Watchdog::Watchdog(unsigned seconds, const char* what) {
+    watchdog_what = what;
+    std::signal(SIGALRM, watchdog_bites);
+    ::alarm(seconds);
+}
+
+Watchdog::~Watchdog() {
+    ::alarm(0);
+    std::signal(SIGALRM, SIG_DFL);
 }
 #endif
 

@@ -68,6 +68,20 @@ const std::vector<NotAFile>& not_a_file_kinds();
 // child changes in memory reaches the caller: it reports through files or
 // its result.  POSIX only: Windows has no file size limit of a process.
 int run_with_file_size_limit(long max_bytes, const std::function<int()>& body);
+
+// Ends the test program, saying `what` on standard error, when it is still
+// alive `seconds` after construction (SIGALRM); destruction calls it off.
+// For a test whose fault is a wait that never ends, such as an open of a
+// FIFO whose other end nobody opens: the fault then fails the test instead
+// of holding the suite.  No timing check: the limit is far above any run.
+// One at a time.
+class Watchdog {
+  public:
+    Watchdog(unsigned seconds, const char* what);
+    ~Watchdog();
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+};
 #endif
 
 // Captures what the process writes to standard output between construction

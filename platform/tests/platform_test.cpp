@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <thread>
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -108,6 +112,111 @@ TEST(Files, ReadingOpensOnlyRegularFilesAndLinksToThem) {
     EXPECT_EQ(read_pieces(dir.file("real.txt"), 64), "line\n|");
 }
 
+#ifndef _WIN32
+// What a ghost folder prepared by someone else may hold at the name of a
+// file the library writes.
+struct Stale {
+    const char* label;
+    void (*make)(const std::string& path, const std::string& outside);
+    int append_error;  // errno of an open for appending or writing there
+};
+
+const Stale kStale[] = {
+    {"folder", [](const std::string& path, const std::string&) { ::mkdir(path.c_str(), 0700); },
+     EISDIR},
+    // Nobody opens the other end: an open that waited for it would never
+    // return.
+    {"fifo", [](const std::string& path, const std::string&) { ::mkfifo(path.c_str(), 0600); },
+     ENXIO},
+    {"link_to_a_file_outside",
+     [](const std::string& path, const std::string& outside) {
+         ::symlink(outside.c_str(), path.c_str());
+     },
+     ELOOP},
+    {"link_to_nothing",
+     [](const std::string& path, const std::string& outside) {
+         ::symlink((outside + ".none").c_str(), path.c_str());
+     },
+     ELOOP},
+    {"link_to_dev_zero",
+     [](const std::string& path, const std::string&) { ::symlink("/dev/zero", path.c_str()); },
+     ELOOP},
+};
+
+// A folder holding one of each kind, each at a name of its own, and a file
+// outside that the links point to, which must stay as it was.
+class StaleNames : public testing::Test {
+  protected:
+    void SetUp() override { testsupport::write_file(outside_, "kept"); }
+    void TearDown() override {
+        EXPECT_EQ(testsupport::read_file(outside_), "kept");
+        EXPECT_FALSE(testsupport::file_exists(outside_ + ".none"));
+    }
+    // Makes each kind in the folder and hands it to check with its path.
+    void for_each_stale(const std::function<void(const Stale&, const std::string&)>& check) {
+        for (const Stale& stale : kStale) {
+            SCOPED_TRACE(stale.label);
+            const std::string path = dir_.file(stale.label);
+            stale.make(path, outside_);
+            check(stale, path);
+        }
+    }
+
+    testsupport::Watchdog watchdog_{60, "a file was opened for writing on a FIFO"};
+    TempDir outer_;
+    TempDir dir_;
+    const std::string outside_ = outer_.file("outside.txt");
+};
+
+// A log line may carry request text: a link at a log's name would let it
+// be appended to any file, and a FIFO would hold the writer for good.
+TEST_F(StaleNames, WritingNeverOpensALinkOrAFileThatIsNotRegular) {
+    for_each_stale([](const Stale& stale, const std::string& path) {
+        for (const char* mode : {"a", "ab", "w", "wx"}) {
+            SCOPED_TRACE(mode);
+            errno = 0;
+            EXPECT_EQ(platform::open_file(path, mode), nullptr);
+            EXPECT_EQ(errno, mode[1] == 'x' ? EEXIST : stale.append_error);
+        }
+    });
+    testsupport::write_file(dir_.file("log.txt"), "one\n");
+    std::FILE* log = platform::open_file(dir_.file("log.txt"), "a");
+    ASSERT_NE(log, nullptr);
+    EXPECT_GE(std::fputs("two\n", log), 0);
+    EXPECT_EQ(std::fclose(log), 0);
+    EXPECT_EQ(testsupport::read_file(dir_.file("log.txt")), "one\ntwo\n");
+    EXPECT_EQ(platform::open_file(dir_.file("log.txt"), "wx"), nullptr);
+    EXPECT_EQ(errno, EEXIST);
+}
+
+// A stale temporary file, whatever it is, is replaced by a new regular one;
+// what a link pointed to is never written.  A folder is no stale file.
+TEST_F(StaleNames, FileWriterMakesTheFileAnew) {
+    for_each_stale([](const Stale& stale, const std::string& path) {
+        platform::FileWriter writer;
+        if (stale.append_error == EISDIR) {
+            EXPECT_FALSE(writer.open(path));
+            EXPECT_FALSE(writer.close());
+            EXPECT_EQ(writer.error(), EISDIR);
+            EXPECT_TRUE(std::filesystem::is_directory(path));
+            return;
+        }
+        ASSERT_TRUE(writer.open(path));
+        writer.write("new");
+        EXPECT_TRUE(writer.close());
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(),
+                  std::filesystem::file_type::regular);
+        EXPECT_EQ(testsupport::read_file(path), "new");
+    });
+    testsupport::write_file(dir_.file("old.txt"), "old and longer");
+    platform::FileWriter writer;
+    ASSERT_TRUE(writer.open(dir_.file("old.txt")));
+    writer.write("new");
+    EXPECT_TRUE(writer.close());
+    EXPECT_EQ(testsupport::read_file(dir_.file("old.txt")), "new");
+}
+#endif
+
 TEST(Files, RemoveFile) {
     TempDir dir;
     testsupport::write_file(dir.file("gone.txt"), "x");
@@ -152,6 +261,23 @@ TEST(Libraries, MissingLibraryFailsCleanly) {
     EXPECT_EQ(platform::library_symbol(nullptr, "load"), nullptr);
     platform::library_close(nullptr);
 }
+
+#ifndef _WIN32
+// The loader reads a plug-in's file: a FIFO would hold it until a writer
+// came.  Each is refused as a plug-in that cannot be loaded, with a reason.
+TEST(Libraries, PlugInThatIsNotARegularFileIsNotOpened) {
+    testsupport::Watchdog watchdog(60, "library_open waited on a FIFO");
+    TempDir dir;
+    for (const testsupport::NotAFile& kind : testsupport::not_a_file_kinds()) {
+        SCOPED_TRACE(kind.label);
+        const std::string path = dir.file(std::string(kind.label) + ".so");
+        kind.make(path);
+        EXPECT_EQ(platform::library_open(path), nullptr);
+        EXPECT_NE(platform::library_error().find(path + ": "), std::string::npos)
+            << platform::library_error();
+    }
+}
+#endif
 
 TEST(Sockets, LoopbackExchangeAndTimeouts) {
     ASSERT_TRUE(platform::net_startup());

@@ -6,6 +6,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "host/library_client.h"
 #include "shiori/data/scramble.h"
@@ -309,6 +313,102 @@ TEST_F(Engine, SavedVariablesComeBackScrambledAfterANewLoad) {
         std::string::npos)
         << file("vetrel_log.txt");
 }
+
+#ifndef _WIN32
+// Saves on OnSave and then has the built-in "name" answer, which only a
+// compiled script can do.
+const std::string kSaveOnRequest =
+    "int count;\n"
+    "if (strcmp(System.Request.Event, \"OnSave\") == 0) {\n"
+    "    count = 7;\n"
+    "    save(\"ghost_save.txt\");\n"
+    "    strcpy(System.UserEvent, \"name\");\n"
+    "}\n";
+
+// A ghost folder prepared by someone else may hold, at the name of a
+// temporary file, a FIFO that nobody reads (an open that waited for a reader
+// would never return) or a link to a file outside the folder.
+struct StaleTemporary {
+    const char* label;
+    friend void PrintTo(const StaleTemporary& c, std::ostream* os) { *os << c.label; }
+    std::string name;
+    bool fifo;  // a FIFO, else a link to a file outside
+};
+
+class StaleTemporaryFile : public Engine, public testing::WithParamInterface<StaleTemporary> {};
+
+// The stale one goes and a new file takes its place: the script compiles,
+// the save file is a regular file of its own, and nothing outside changes.
+TEST_P(StaleTemporaryFile, IsReplacedAndNothingOutsideIsWritten) {
+    namespace fs = std::filesystem;
+    testsupport::TempDir outer;
+    const std::string outside = outer.file("outside.txt");
+    testsupport::write_file(outside, "kept\n");
+    const std::string path = ghost_.file(GetParam().name);
+    if (GetParam().fifo) {
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    } else {
+        ASSERT_EQ(::symlink(outside.c_str(), path.c_str()), 0);
+    }
+    std::string printed_at_load;
+    {
+        testsupport::Watchdog watchdog(60, "a temporary file was opened on a FIFO");
+        load("", kSaveOnRequest);
+        printed_at_load = printed;
+        EXPECT_EQ(send(shiori3("OnSave")), answer_200("Vetrel"));
+    }
+    EXPECT_EQ(printed_at_load.find("File Write Error"), std::string::npos) << printed_at_load;
+    EXPECT_EQ(printed.find("File Write Error"), std::string::npos) << printed;
+    EXPECT_EQ(testsupport::read_file(outside), "kept\n");
+    EXPECT_EQ(fs::symlink_status(ghost_.file("ghost_save.txt")).type(), fs::file_type::regular);
+    EXPECT_EQ(file("ghost_save.txt"), "INT : count : 7\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << "the new one is gone after its use";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StaleTemporaryFile,
+    testing::Values(StaleTemporary{"script_copy_fifo", "script_tmp.vtl", true},
+                    StaleTemporary{"script_copy_link", "script_tmp.vtl", false},
+                    StaleTemporary{"new_save_file_fifo", "ghost_save.txt.tmp", true},
+                    StaleTemporary{"new_save_file_link", "ghost_save.txt.tmp", false}),
+    [](const testing::TestParamInfo<StaleTemporary>& info) {
+        return std::string(info.param.label);
+    });
+
+// Calls the plug-in named by the request's first reference and answers the
+// built-in "name" when the call found no loaded plug-in.
+const std::string kCallFromRequest =
+    "char a[];\n"
+    "if (saoricall(System.Request.Reference0, 1, a) == -1) strcpy(System.UserEvent, \"name\");\n";
+
+// The loader reads a plug-in's file: a FIFO that nobody writes would hold
+// the load for good.  It is a plug-in that does not load, as a missing one.
+TEST_F(Engine, PlugInThatIsAFifoIsRefusedAsAMissingOne) {
+    ASSERT_EQ(::mkfifo(ghost_.file("p.so").c_str(), 0600), 0);
+    testsupport::Watchdog watchdog(60, "a load read a plug-in from a FIFO");
+    load("saori : p.so p preload\nsaori : missing.so q preload\n", kCallFromRequest);
+    EXPECT_NE(printed.find("p:\tp.so:\t0\n0\nq:\tmissing.so:\t0\n0\n"), std::string::npos)
+        << printed;
+    for (const char* alias : {"p", "q"}) {
+        EXPECT_EQ(send(shiori3("OnTest", "Reference0: " + std::string(alias) + "\r\n")),
+                  answer_200("Vetrel"))
+            << alias;
+    }
+}
+
+// A plug-in is read, never written: a link to one loads it.
+TEST_F(Engine, PlugInReachedThroughALinkLoads) {
+    testsupport::TempDir outer;
+    const std::string plugin = outer.file(std::string("echo") + PLUGIN_SUFFIX);
+    testsupport::write_file(plugin, testsupport::read_file(ECHO_PLUGIN));
+    ASSERT_EQ(::symlink(plugin.c_str(), ghost_.file(std::string("echo") + PLUGIN_SUFFIX).c_str()),
+              0);
+    load("saori : echo.dll echo preload\n", kEchoScript);
+    EXPECT_NE(printed.find("echo loaded from [" + ghost_.path() + "]\n"), std::string::npos)
+        << printed;
+    EXPECT_EQ(send(shiori3("OnTest", "Reference0: version\r\n")), answer_200("2.00.b4"));
+}
+#endif
 
 TEST_F(Engine, SaveNameFromARequestStaysInTheGhostFolder) {
     load("", "save(System.Request.Reference0);\n");

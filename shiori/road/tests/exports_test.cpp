@@ -2,9 +2,15 @@
 // driven through its exports as the host drives it.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "host/library_client.h"
 #include "platform/platform.h"
@@ -266,6 +272,76 @@ TEST_F(Vetrel, AllocationFailureInLoadOrUnloadAnswers0) {
     }
     EXPECT_EQ(unloaded, 0);
 }
+#endif
+
+#ifndef _WIN32
+// What a ghost folder prepared by someone else may hold at a log's name: a
+// FIFO that nobody reads, so that an open that waited for a reader would
+// never return, or a link to a file outside the folder, which would let the
+// request texts in the log be appended to any file.
+struct ForeignLogCase {
+    const char* label;
+    friend void PrintTo(const ForeignLogCase& c, std::ostream* os) { *os << c.label; }
+    std::string config;
+    std::string log;  // the log's file name
+    bool fifo;        // a FIFO, else a link to a file outside
+};
+
+class ForeignLog : public Vetrel, public testing::WithParamInterface<ForeignLogCase> {};
+
+// The log is refused as a log whose file does not open: said once on
+// standard output, and the ghost answers as before.
+TEST_P(ForeignLog, IsRefusedAsALogThatDoesNotOpen) {
+    const ForeignLogCase& c = GetParam();
+    testsupport::TempDir outer;
+    const std::string outside = outer.file("outside.txt");
+    testsupport::write_file(outside, "kept\n");
+    const std::string path = ghost_.file(c.log);
+    if (c.fifo) {
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    } else {
+        ASSERT_EQ(::symlink(outside.c_str(), path.c_str()), 0);
+    }
+    const std::filesystem::file_type kind = std::filesystem::symlink_status(path).type();
+    testsupport::write_file(ghost_.file("main.vtl"), "int x;\n");
+    testsupport::write_file(ghost_.file("vetrel.ini"), c.config + "script : main.vtl\n");
+    std::string printed;
+    {
+        testsupport::Watchdog watchdog(60, "a load opened a log on a FIFO");
+        testsupport::StdoutCapture capture;
+        EXPECT_EQ(library_.load(ghost_.path()), 1);
+        printed = capture.take();
+        EXPECT_EQ(send("GET SHIORI/3.0\r\nID: name\r\n\r\n"),
+                  "SHIORI/3.0 200 OK\r\nValue: Vetrel\r\nCharset: Shift_JIS\r\n\r\n");
+        unload();
+    }
+    const std::string line =
+        "File Write Error : " + path + " : " + std::strerror(c.fifo ? ENXIO : ELOOP) + "\n";
+    const std::size_t at = printed.find(line);
+    EXPECT_NE(at, std::string::npos) << printed;
+    EXPECT_EQ(printed.find(line, at + 1), std::string::npos) << "said once: " << printed;
+    EXPECT_EQ(testsupport::read_file(outside), "kept\n");
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), kind) << "left as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ForeignLog,
+    testing::Values(
+        ForeignLogCase{"shiori_log_static_fifo", "shiori_log : on\n", "vetrel_log.txt", true},
+        ForeignLogCase{"shiori_log_dynamic_fifo", "shiori_log : on\nshiori_logmode : DYNAMIC\n",
+                       "vetrel_log.txt", true},
+        ForeignLogCase{"script_log_static_fifo", "script_log : on\n", "script_log2.txt", true},
+        ForeignLogCase{"shiori_log_static_link", "shiori_log : on\nshiori_loglv : 2\n",
+                       "vetrel_log.txt", false},
+        ForeignLogCase{"shiori_log_dynamic_link",
+                       "shiori_log : on\nshiori_logmode : DYNAMIC\nshiori_loglv : 2\n",
+                       "vetrel_log.txt", false},
+        ForeignLogCase{"script_log_dynamic_link",
+                       "script_log : on\nscript_logmode : dynamic\nscript_loglv : 10\n",
+                       "script_log2.txt", false}),
+    [](const testing::TestParamInfo<ForeignLogCase>& info) {
+        return std::string(info.param.label);
+    });
 #endif
 
 TEST_F(Vetrel, RequestsWorkWithoutLoad) {
