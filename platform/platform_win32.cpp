@@ -51,34 +51,53 @@ int errno_of(DWORD error) {
 
 // Why a handle opened at a file's name is no file to write: a device name
 // (CON, COM1, NUL) or a pipe may never take the bytes or never end, and a
-// link (a reparse point, opened itself) could point anywhere.  0 for a
-// regular file on a disk.
+// link (a symbolic link or a junction, opened itself) could point anywhere.
+// 0 for a regular file on a disk; -1 for a reparse point of another kind (a
+// file a cloud service keeps, say), which must be opened as itself.
 int refusal_of(HANDLE handle) {
     if (::GetFileType(handle) != FILE_TYPE_DISK) return EINVAL;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (::GetFileInformationByHandle(handle, &info) == 0) return errno_of(::GetLastError());
-    if ((info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0)
+    FILE_ATTRIBUTE_TAG_INFO info;
+    if (::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info) == 0)
+        return errno_of(::GetLastError());
+    if ((info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EINVAL;
+    if ((info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return 0;
+    if (info.ReparseTag == IO_REPARSE_TAG_SYMLINK || info.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT)
         return EINVAL;
-    return 0;
+    return -1;
 }
 
-// Opens a file for writing through the system, so that a link at the name is
-// opened itself instead of followed, and hands the handle to the runtime as
-// a FILE* of the given mode ("a" or "w", text mode unless 'b').  The
-// runtime's fopen has neither the exclusive create nor the link test.
+// Opens a file for writing through the system and hands the handle to the
+// runtime as a FILE* of the given mode ("a" or "w", text mode unless 'b').
+// The runtime's fopen has neither the exclusive create nor the link test: a
+// link at the name is opened itself, not followed, and refused.
 std::FILE* open_for_writing(const std::string& path, const char* mode) {
     DWORD disposition = OPEN_ALWAYS;
     if (mode[0] == 'w')
         disposition = std::strchr(mode, 'x') != nullptr ? CREATE_NEW : CREATE_ALWAYS;
     const bool both = std::strchr(mode, '+') != nullptr;
-    const HANDLE handle = ::CreateFileA(
-        path.c_str(), GENERIC_WRITE | (both ? GENERIC_READ : 0), FILE_SHARE_READ | FILE_SHARE_WRITE,
-        nullptr, disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const DWORD access = GENERIC_WRITE | (both ? GENERIC_READ : 0);
+    const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    HANDLE handle = ::CreateFileA(path.c_str(), access, sharing, nullptr, disposition,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         errno = errno_of(::GetLastError());
         return nullptr;
     }
-    const int why = refusal_of(handle);
+    int why = refusal_of(handle);
+    if (why == -1) {
+        // No link: the file is opened as the system gives it (still a
+        // reparse point, which its owner's driver serves), and its kind
+        // tested once more.
+        ::CloseHandle(handle);
+        handle = ::CreateFileA(path.c_str(), access, sharing, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            errno = errno_of(::GetLastError());
+            return nullptr;
+        }
+        why = refusal_of(handle);
+        if (why == -1) why = 0;
+    }
     if (why != 0) {
         ::CloseHandle(handle);
         errno = why;

@@ -410,6 +410,21 @@ TEST_F(Engine, PlugInReachedThroughALinkLoads) {
 }
 #endif
 
+#ifdef _WIN32
+// On Windows a name such as "NUL.tmp" or "COM1.tmp" is a device wherever it
+// stands: the new save file would be one, and a device may never take the
+// bytes.  The save fails as for a file that does not open.
+TEST_F(Engine, SaveWhoseNewFileWouldBeADeviceFails) {
+    load("", "save(System.Request.Reference0);\n");
+    for (const char* device : {"NUL", "COM1"}) {
+        send(shiori3("OnTest", "Reference0: " + std::string(device) + "\r\n"));
+        EXPECT_NE(printed.find("File Write Error : " + ghost_.file(device) + ".tmp : "),
+                  std::string::npos)
+            << printed;
+    }
+}
+#endif
+
 TEST_F(Engine, SaveNameFromARequestStaysInTheGhostFolder) {
     load("", "save(System.Request.Reference0);\n");
     send(shiori3("OnTest", "Reference0: ../escaped.txt\r\n"));
