@@ -60,29 +60,29 @@ class ConsoleProgram : public testing::Test {
   protected:
     // The sample host list and client folders, copied into the working
     // directory.
-    void copy_examples() { dir.copy_from(CONSOLE_EXAMPLES); }
+    void copy_examples() { dir_.copy_from(CONSOLE_EXAMPLES); }
     void make_client(const std::string& folder, const std::string& state_line) {
-        fs::create_directories(dir.file(folder));
-        write_file(dir.file(folder + "/version.sah"), "");
-        write_file(dir.file(folder + "/work_unit.sah"), "");
-        write_file(dir.file(folder + "/state.sah"), state_line);
+        fs::create_directories(dir_.file(folder));
+        write_file(dir_.file(folder + "/version.sah"), "");
+        write_file(dir_.file(folder + "/work_unit.sah"), "");
+        write_file(dir_.file(folder + "/state.sah"), state_line);
     }
 
-    TempDir dir;
+    TempDir dir_;
 };
 
 TEST_F(ConsoleProgram, NoArgumentsMakesOnePassOverTheSampleHosts) {
     copy_examples();
-    EXPECT_EQ(run_console(dir, ""), kVersion +
-                                        "home\t25.000000%\n"
-                                        "office\t50.000000%\n"
-                                        "laptop\t0.000000%\n"
-                                        "\n");
+    EXPECT_EQ(run_console(dir_, ""), kVersion +
+                                         "home\t25.000000%\n"
+                                         "office\t50.000000%\n"
+                                         "laptop\t0.000000%\n"
+                                         "\n");
 }
 
 TEST_F(ConsoleProgram, SampleHostsWithEveryColumn) {
     copy_examples();
-    EXPECT_EQ(run_console(dir, "-totaltime -endhour -state -spike -userinfo"),
+    EXPECT_EQ(run_console(dir_, "-totaltime -endhour -state -spike -userinfo"),
               kVersion +
                   "home\t25.000000%\tTT:   4h0m0.00sec\tEH:   3h0m0.00sec"
                   "\tSpike: Score= 1.204417 ,Power= 21.385719\t**********\t1047\tData_Calculation\n"
@@ -95,7 +95,7 @@ TEST_F(ConsoleProgram, SampleHostsWithEveryColumn) {
 
 TEST_F(ConsoleProgram, SetilogPrintsTheUserBlocks) {
     copy_examples();
-    std::string shown = run_console(dir, "-version off -setilog -host office");
+    std::string shown = run_console(dir_, "-version off -setilog -host office");
     EXPECT_EQ(shown,
               "office\tid:733\n\tkey:********\n\temail_addr:office@example.com\n"
               "\tuser_name:Office Desk\n\turl:\n\tcountry:Japan\n\tpostal_code:\n"
@@ -104,8 +104,8 @@ TEST_F(ConsoleProgram, SetilogPrintsTheUserBlocks) {
 }
 
 TEST_F(ConsoleProgram, MissingHostListIsReported) {
-    EXPECT_EQ(run_console(dir, ""), kVersion + "galvory.cfg open error!!\n");
-    EXPECT_EQ(run_console(dir, "-version off"), "galvory.cfg open error!!\n");
+    EXPECT_EQ(run_console(dir_, ""), kVersion + "galvory.cfg open error!!\n");
+    EXPECT_EQ(run_console(dir_, "-version off"), "galvory.cfg open error!!\n");
 }
 
 TEST_F(ConsoleProgram, HostListThatIsNotAFileIsReportedAsNotOpening) {
@@ -118,10 +118,10 @@ TEST_F(ConsoleProgram, HostListThatIsNotAFileIsReportedAsNotOpening) {
 }
 
 TEST_F(ConsoleProgram, HelpThenStateStillMakesAPass) {
-    write_file(dir.file("galvory.cfg"), "");
-    EXPECT_EQ(run_console(dir, "-help -state"), kHelp + kVersion + "\n");
-    EXPECT_EQ(run_console(dir, "-version maybe"), "bad arg: maybe\n" + kHelp + kVersion);
-    EXPECT_EQ(run_console(dir, "-time0"), "bad arg: -time TIME\n" + kHelp + kVersion);
+    write_file(dir_.file("galvory.cfg"), "");
+    EXPECT_EQ(run_console(dir_, "-help -state"), kHelp + kVersion + "\n");
+    EXPECT_EQ(run_console(dir_, "-version maybe"), "bad arg: maybe\n" + kHelp + kVersion);
+    EXPECT_EQ(run_console(dir_, "-time0"), "bad arg: -time TIME\n" + kHelp + kVersion);
 }
 
 TEST_F(ConsoleProgram, HostListRules) {
@@ -129,7 +129,7 @@ TEST_F(ConsoleProgram, HostListRules) {
     make_client("b", "cpu=10\nprog=0.2\n");
     make_client("c", "cpu=10\nprog=0.3\n");
     make_client("d", "cpu=10\nprog=0.4\n");
-    write_file(dir.file("galvory.cfg"),
+    write_file(dir_.file("galvory.cfg"),
                "# comment line\n"
                ";pc9 a/\n"
                "\n"
@@ -139,16 +139,16 @@ TEST_F(ConsoleProgram, HostListRules) {
                " pc4 , d/sub/more\n"      // the last component is a file name
                "pc5 a\n"                  // no separator: the working directory
                "pc1 b/");                 // same label again, no last newline
-    EXPECT_EQ(run_console(dir, "-state"), kVersion +
-                                              "pc1\t10.000000%\tData_Calculation\n"
-                                              "pc2\t20.000000%\tData_Calculation\n"
-                                              "pc3\t30.000000%\tData_Calculation\n"
-                                              "pc4\t0.000000%\tData_nothing\n"
-                                              "pc5\t0.000000%\tData_nothing\n"
-                                              "pc1\t20.000000%\tData_Calculation\n"
-                                              "\n");
-    EXPECT_EQ(run_console(dir, "-host pc1 -version off"), "pc1\t10.000000%\npc1\t20.000000%\n\n");
-    EXPECT_EQ(run_console(dir, "-host PC1 -version off"), "\n");
+    EXPECT_EQ(run_console(dir_, "-state"), kVersion +
+                                               "pc1\t10.000000%\tData_Calculation\n"
+                                               "pc2\t20.000000%\tData_Calculation\n"
+                                               "pc3\t30.000000%\tData_Calculation\n"
+                                               "pc4\t0.000000%\tData_nothing\n"
+                                               "pc5\t0.000000%\tData_nothing\n"
+                                               "pc1\t20.000000%\tData_Calculation\n"
+                                               "\n");
+    EXPECT_EQ(run_console(dir_, "-host pc1 -version off"), "pc1\t10.000000%\npc1\t20.000000%\n\n");
+    EXPECT_EQ(run_console(dir_, "-host PC1 -version off"), "\n");
 }
 
 TEST_F(ConsoleProgram, LongHostListLineIsReadInPieces) {
@@ -157,27 +157,27 @@ TEST_F(ConsoleProgram, LongHostListLineIsReadInPieces) {
     // piece is an entry line of its own whose label is the whole piece.
     std::string path;
     while (path.size() < 600) path += "abcdefghi/";
-    write_file(dir.file("galvory.cfg"), "pc1 " + path + "\n");
+    write_file(dir_.file("galvory.cfg"), "pc1 " + path + "\n");
     std::string second = path.substr(250, 254);
     std::string third = path.substr(504);
-    EXPECT_EQ(run_console(dir, "-state"), kVersion + "pc1\t0.000000%\tData_nothing\n" + second +
-                                              "\t0.000000%\tData_nothing\n" + third +
-                                              "\t0.000000%\tData_nothing\n\n");
+    EXPECT_EQ(run_console(dir_, "-state"), kVersion + "pc1\t0.000000%\tData_nothing\n" + second +
+                                               "\t0.000000%\tData_nothing\n" + third +
+                                               "\t0.000000%\tData_nothing\n\n");
 }
 
 TEST_F(ConsoleProgram, LongArgumentsGiveWellFormedOutput) {
-    write_file(dir.file("galvory.cfg"), "pc1 ./\n");
+    write_file(dir_.file("galvory.cfg"), "pc1 ./\n");
     std::string argument = "-" + std::string(999, 'q');
-    EXPECT_EQ(run_console(dir, argument), "bad arg: " + argument + "\n" + kHelp + kVersion);
-    EXPECT_EQ(run_console(dir, "-version off -host " + std::string(1000, 'h')), "\n");
+    EXPECT_EQ(run_console(dir_, argument), "bad arg: " + argument + "\n" + kHelp + kVersion);
+    EXPECT_EQ(run_console(dir_, "-version off -host " + std::string(1000, 'h')), "\n");
 }
 
 TEST_F(ConsoleProgram, LongEmailAddressGivesWellFormedOutput) {
     make_client("a", "cpu=10\nprog=0.5\n");
     std::string email = std::string(288, 'e') + "@example.com";
-    write_file(dir.file("a/user_info.sah"), "id=5\nkey=k\nemail_addr=" + email + "\n");
-    write_file(dir.file("galvory.cfg"), "pc1 a/\n");
-    EXPECT_EQ(run_console(dir, "-version off -setilog"),
+    write_file(dir_.file("a/user_info.sah"), "id=5\nkey=k\nemail_addr=" + email + "\n");
+    write_file(dir_.file("galvory.cfg"), "pc1 a/\n");
+    EXPECT_EQ(run_console(dir_, "-version off -setilog"),
               "pc1\tid:5\n\tkey:*\n\temail_addr:" + email.substr(0, 254 - 11) +
                   "\n\tuser_name:\n\turl:\n\tcountry:\n\tpostal_code:\n\tshow_name:\n"
                   "\tshow_email:\n\tvenue:\n\tregister_time:\n\tlast_wu_time:\n"
@@ -187,9 +187,9 @@ TEST_F(ConsoleProgram, LongEmailAddressGivesWellFormedOutput) {
 TEST_F(ConsoleProgram, HostWithoutUserInformationShowsNoEarlierHostsTexts) {
     make_client("a", "prog=0.5\n");
     make_client("b", "prog=0.5\n");
-    write_file(dir.file("a/user_info.sah"), "id=5\nkey=abc\n");
-    write_file(dir.file("galvory.cfg"), "pc1 a/\npc2 b/\n");
-    EXPECT_EQ(run_console(dir, "-version off -userinfo"),
+    write_file(dir_.file("a/user_info.sah"), "id=5\nkey=abc\n");
+    write_file(dir_.file("galvory.cfg"), "pc1 a/\npc2 b/\n");
+    EXPECT_EQ(run_console(dir_, "-version off -userinfo"),
               "pc1\t50.000000%\t***\t5\npc2\t50.000000%\t\t\n\n");
 }
 
@@ -198,12 +198,12 @@ TEST_F(ConsoleProgram, HostWithoutUserInformationShowsNoEarlierHostsTexts) {
 // fork and kill, so the Windows run leaves it out.
 TEST_F(ConsoleProgram, RepeatsItsPassAfterTheWait) {
     make_client("a", "cpu=10\nprog=0.5\n");
-    write_file(dir.file("galvory.cfg"), "pc1 a/\n");
-    const std::string out = dir.file("out.txt");
+    write_file(dir_.file("galvory.cfg"), "pc1 a/\n");
+    const std::string out = dir_.file("out.txt");
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (chdir(dir.path().c_str()) != 0 || freopen(out.c_str(), "w", stdout) == nullptr) {
+        if (chdir(dir_.path().c_str()) != 0 || freopen(out.c_str(), "w", stdout) == nullptr) {
             _exit(127);
         }
         execl(CONSOLE_PROGRAM, CONSOLE_PROGRAM, "-time", "1", "-version", "off",

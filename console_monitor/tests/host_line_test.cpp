@@ -18,59 +18,59 @@ using console::MonitorOptions;
 class HostLine : public testing::Test {
   protected:
     HostLine() {
-        std::memset(&client, 0, sizeof client);
-        std::memset(&options, 0, sizeof options);
-        console::init_options(&options);
-        console::init_display(&display);
+        std::memset(&client_, 0, sizeof client_);
+        std::memset(&options_, 0, sizeof options_);
+        console::init_options(&options_);
+        console::init_display(&display_);
     }
 
     // A ".sah" client working on its unit.
     void computing(double cpu, double prog) {
-        client.extension = console::EXTENSION_SAH;
-        client.work_unit = 2;
-        client.state_code = 2;
-        client.state[console::STATE_CPU] = cpu;
-        client.state[console::STATE_PROG] = prog;
+        client_.extension = console::EXTENSION_SAH;
+        client_.work_unit = 2;
+        client_.state_code = 2;
+        client_.state[console::STATE_CPU] = cpu;
+        client_.state[console::STATE_PROG] = prog;
     }
 
     std::string line(const char* label = "pc1") {
         testsupport::StdoutCapture capture;
-        console::derive_display(&client, &options, &display, label);
-        console::print_host_line(&client, &options, &display);
+        console::derive_display(&client_, &options_, &display_, label);
+        console::print_host_line(&client_, &options_, &display_);
         return capture.take();
     }
 
-    ClientData client;
-    MonitorOptions options;
-    DisplayData display;
+    ClientData client_;
+    MonitorOptions options_;
+    DisplayData display_;
 };
 
 TEST_F(HostLine, TimesAndStateOfAWorkingClient) {
     computing(3600, 0.25);
-    options.total_time = 1;
-    options.end_hour = 1;
-    options.state = 1;
+    options_.total_time = 1;
+    options_.end_hour = 1;
+    options_.state = 1;
     EXPECT_EQ(line(), "pc1\t25.000000%\tTT:   4h0m0.00sec\tEH:   3h0m0.00sec\tData_Calculation\n");
 }
 
 TEST_F(HostLine, TimeSplitWithMinutesAndSeconds) {
     computing(1000, 0.2);  // total 5000 s = 1h23m20s, remaining 4000 s = 1h6m40s
-    options.total_time = 1;
-    options.end_hour = 1;
+    options_.total_time = 1;
+    options_.end_hour = 1;
     EXPECT_EQ(line(), "pc1\t20.000000%\tTT:   1h23m20.00sec\tEH:   1h6m40.00sec\n");
 }
 
 TEST_F(HostLine, SpikeAndGaussianColumns) {
     computing(10, 0.5);
-    client.state[console::STATE_BS_SCORE] = 1.5;
-    client.state[console::STATE_BS_POWER] = 21.25;
-    client.state[console::STATE_BG_SCORE] = 0.5;
-    client.state[console::STATE_BG_POWER] = 2;
-    client.state[console::STATE_BG_CHISQ] = 3;
-    client.state[console::STATE_BG_TRUE_MEAN] = 4;
-    client.state[console::STATE_BG_SIGMA] = 5;
-    options.spike = 1;
-    options.gaussian = 1;
+    client_.state[console::STATE_BS_SCORE] = 1.5;
+    client_.state[console::STATE_BS_POWER] = 21.25;
+    client_.state[console::STATE_BG_SCORE] = 0.5;
+    client_.state[console::STATE_BG_POWER] = 2;
+    client_.state[console::STATE_BG_CHISQ] = 3;
+    client_.state[console::STATE_BG_TRUE_MEAN] = 4;
+    client_.state[console::STATE_BG_SIGMA] = 5;
+    options_.spike = 1;
+    options_.gaussian = 1;
     EXPECT_EQ(line(),
               "pc1\t50.000000%\tSpike: Score= 1.500000 ,Power= 21.250000"
               "\tGaussian: Score= 0.500000 ,Power= 2.000000 ,Fit= 3.000000 ,TrueMean= "
@@ -78,18 +78,18 @@ TEST_F(HostLine, SpikeAndGaussianColumns) {
 }
 
 TEST_F(HostLine, WithoutProgressLineOnlyTheZeroPercentColumnShows) {
-    client.state_code = 1;
-    client.state[console::STATE_BS_SCORE] = 1.5;
-    options.total_time = 1;
-    options.end_hour = 1;
-    options.spike = 1;
-    options.gaussian = 1;
+    client_.state_code = 1;
+    client_.state[console::STATE_BS_SCORE] = 1.5;
+    options_.total_time = 1;
+    options_.end_hour = 1;
+    options_.spike = 1;
+    options_.gaussian = 1;
     EXPECT_EQ(line(), "pc1\t0.000000%\n");
 }
 
 TEST_F(HostLine, ZeroOrNonFiniteTimesShowAsZero) {
-    options.total_time = 1;
-    options.end_hour = 1;
+    options_.total_time = 1;
+    options_.end_hour = 1;
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct {
@@ -177,17 +177,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostLine, SetilogPrintsTheUserBlockWithTheKeyMasked) {
     computing(10, 0.5);
-    options.log = 1;
-    options.progress = 0;
-    options.state = 1;
-    options.total_time = 1;
-    client.user_code = 1;
-    std::strcpy(client.user.id, "1047");
-    std::strcpy(client.user.key, "5f2a9c");
-    std::strcpy(client.user.email_addr, "a@example.com");
-    std::strcpy(client.user.name, "A, B");
-    std::strcpy(client.user.show_name, "yes");
-    std::strcpy(client.user.last_result_time, "2 x");
+    options_.log = 1;
+    options_.progress = 0;
+    options_.state = 1;
+    options_.total_time = 1;
+    client_.user_code = 1;
+    std::strcpy(client_.user.id, "1047");
+    std::strcpy(client_.user.key, "5f2a9c");
+    std::strcpy(client_.user.email_addr, "a@example.com");
+    std::strcpy(client_.user.name, "A, B");
+    std::strcpy(client_.user.show_name, "yes");
+    std::strcpy(client_.user.last_result_time, "2 x");
     EXPECT_EQ(line(),
               "pc1\tid:1047\n\tkey:******\n\temail_addr:a@example.com\n\tuser_name:A, B\n"
               "\turl:\n\tcountry:\n\tpostal_code:\n\tshow_name:yes\n\tshow_email:\n\tvenue:\n"
@@ -196,42 +196,42 @@ TEST_F(HostLine, SetilogPrintsTheUserBlockWithTheKeyMasked) {
 
 TEST_F(HostLine, UserAndWorkInfoColumnsMaskTheKey) {
     computing(10, 0.5);
-    options.user_info = 1;
-    options.work_info = 1;
-    options.state = 1;
-    client.user_code = 1;
-    std::strcpy(client.user.id, "77");
-    std::strcpy(client.user.key, "abc");
+    options_.user_info = 1;
+    options_.work_info = 1;
+    options_.state = 1;
+    client_.user_code = 1;
+    std::strcpy(client_.user.id, "77");
+    std::strcpy(client_.user.key, "abc");
     EXPECT_EQ(line(), "pc1\t50.000000%\t***\t77\t***\t77\tData_Calculation\n");
 }
 
 TEST_F(HostLine, UserTextsAreTakenOnlyWithAnId) {
-    options.user_info = 1;
-    client.state_code = 1;
-    client.user_code = 1;
-    std::strcpy(client.user.id, "first");
-    std::strcpy(client.user.key, "k1");
+    options_.user_info = 1;
+    client_.state_code = 1;
+    client_.user_code = 1;
+    std::strcpy(client_.user.id, "first");
+    std::strcpy(client_.user.key, "k1");
     EXPECT_EQ(line("a"), "a\t0.000000%\t**\tfirst\n");
     // A user information file without an id: the display keeps the texts
     // it last took, the key column follows the client record.
-    client.user_code = 0;
-    std::strcpy(client.user.id, "");
-    std::strcpy(client.user.key, "k22");
+    client_.user_code = 0;
+    std::strcpy(client_.user.id, "");
+    std::strcpy(client_.user.key, "k22");
     EXPECT_EQ(line("b"), "b\t0.000000%\t***\tfirst\n");
 }
 
 TEST_F(HostLine, NumbersAreClearedBeforeEveryLine) {
     computing(3600, 0.25);
-    options.total_time = 1;
-    options.state = 1;
+    options_.total_time = 1;
+    options_.state = 1;
     line();
-    client.state_code = 1;
-    client.work_unit = 0;
+    client_.state_code = 1;
+    client_.work_unit = 0;
     line();
-    EXPECT_EQ(display.percent, 0.0);
-    EXPECT_EQ(display.total.hours, 0);
-    EXPECT_EQ(display.state_code, console::CLIENT_NOTHING);
-    EXPECT_STREQ(display.version, "0.61");
+    EXPECT_EQ(display_.percent, 0.0);
+    EXPECT_EQ(display_.total.hours, 0);
+    EXPECT_EQ(display_.state_code, console::CLIENT_NOTHING);
+    EXPECT_STREQ(display_.version, "0.61");
 }
 
 }  // namespace

@@ -20,28 +20,28 @@ namespace scripttest {
 
 class CompileFixture : public testing::Test {
   protected:
-    CompileFixture() { nodes.init_node_area(1000); }
-    ~CompileFixture() override { log.close(); }
+    CompileFixture() { nodes_.init_node_area(1000); }
+    ~CompileFixture() override { log_.close(); }
 
     // Compiles text as a script file; the parser's result.  What the
-    // compilation prints goes to `output`.
+    // compilation prints goes to `output_`.
     int compile(const std::string& text) {
         std::FILE* file = script_file(text);
-        scanner.set_input(file);
+        scanner_.set_input(file);
         testsupport::StdoutCapture capture;
-        int result = compiler.parse();
-        output = capture.take();
+        int result = compiler_.parse();
+        output_ = capture.take();
         std::fclose(file);
         return result;
     }
     // Compiles text as the engine compiles a ghost's script: a fresh node
     // pool, the parse, the labels, the listing.  The parser's result; what
-    // the compilation prints goes to `output`.
+    // the compilation prints goes to `output_`.
     int compile_whole(const std::string& text) {
         std::FILE* file = script_file(text);
         testsupport::StdoutCapture capture;
-        int result = script::compile_script(file, scanner, symbols, code, nodes, script, log);
-        output = capture.take();
+        int result = script::compile_script(file, scanner_, symbols_, code_, nodes_, script_, log_);
+        output_ = capture.take();
         std::fclose(file);
         return result;
     }
@@ -49,14 +49,14 @@ class CompileFixture : public testing::Test {
     // Resolves the labels; what that prints.
     std::string resolve() {
         testsupport::StdoutCapture capture;
-        code.resolve_labels(script, log);
+        code_.resolve_labels(script_, log_);
         return capture.take();
     }
 
     // What dump_code prints.
     std::string dump() {
         testsupport::StdoutCapture capture;
-        script::dump_code(code, script, symbols, log);
+        script::dump_code(code_, script_, symbols_, log_);
         return capture.take();
     }
 
@@ -70,30 +70,30 @@ class CompileFixture : public testing::Test {
 
     // Switches the script log on at level, as a STATIC log in the test's folder.
     void open_log(int level) {
-        log.set_mode(0);
-        log.set_level(level);
-        log.set_enabled(1);
-        log.open(dir.path(), "script_log2.txt");
+        log_.set_mode(0);
+        log_.set_level(level);
+        log_.set_enabled(1);
+        log_.open(dir_.path(), "script_log2.txt");
     }
     std::string log_text() {
-        log.close();
-        return testsupport::read_text_file(dir.file("script_log2.txt"));
+        log_.close();
+        return testsupport::read_text_file(dir_.file("script_log2.txt"));
     }
 
-    testsupport::TempDir dir;
-    script::Symbol symbols;
-    script::Scanner scanner;
-    script::Code code;
-    script::NodeArea nodes;
-    script::Script script;
-    shiori::logcode log;
-    script::Compiler compiler{scanner, symbols, code, nodes, script, log};
-    std::string output;
+    testsupport::TempDir dir_;
+    script::Symbol symbols_;
+    script::Scanner scanner_;
+    script::Code code_;
+    script::NodeArea nodes_;
+    script::Script script_;
+    shiori::logcode log_;
+    script::Compiler compiler_{scanner_, symbols_, code_, nodes_, script_, log_};
+    std::string output_;
 
   private:
     // A new script file holding text, open for reading.
     std::FILE* script_file(const std::string& text) {
-        std::string path = dir.file("script" + std::to_string(++files_) + ".vtl");
+        std::string path = dir_.file("script" + std::to_string(++files_) + ".vtl");
         testsupport::write_file(path, text);
         std::FILE* file = platform::open_file(path, "r");
         EXPECT_NE(file, nullptr);

@@ -37,7 +37,7 @@ class CompiledListing : public CompileFixture, public testing::WithParamInterfac
 
 TEST_P(CompiledListing, DumpShowsTheInstructions) {
     const ListingCase& c = GetParam();
-    EXPECT_EQ(compile(c.script), 0) << output;
+    EXPECT_EQ(compile(c.script), 0) << output_;
     EXPECT_EQ(listing(), c.listing);
 }
 
@@ -235,7 +235,7 @@ class ExpressionGrouping : public CompileFixture,
 
 TEST_P(ExpressionGrouping, FollowsTheGrammarsChoices) {
     const GroupingCase& c = GetParam();
-    ASSERT_EQ(compile("x = " + c.expression + ";"), 0) << output;
+    ASSERT_EQ(compile("x = " + c.expression + ";"), 0) << output_;
     std::istringstream lines(listing());
     std::string line, postfix;
     while (std::getline(lines, line)) {
@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CompileFixture, CompilationTracesEveryInstructionAndLabel) {
     ASSERT_EQ(compile("char r[];\nif (a > 0) saoricall(\"x\", 1, r); else b = 2;"), 0);
-    EXPECT_EQ(output,
+    EXPECT_EQ(output_,
               "symbol_look : r\n"
               "set_symbol_type0:0:6\n"
               "set_symbol_type:0:6\n"
@@ -295,24 +295,24 @@ TEST_F(CompileFixture, CompilationTracesEveryInstructionAndLabel) {
               "codegenerator[ 12]:  1:  3\n"
               "codegenerator[ 13]:  5:  1\n");
     EXPECT_EQ(resolve(), "label_count: 2\nlabel_count:0:3\nlabel_count:1:9\n");
-    EXPECT_EQ(code.at(3).operand, 10);
-    EXPECT_EQ(code.at(9).operand, 13);
+    EXPECT_EQ(code_.at(3).operand, 10);
+    EXPECT_EQ(code_.at(9).operand, 13);
 }
 
 TEST_F(CompileFixture, DeclarationsTypeTheirSymbols) {
     ASSERT_EQ(compile("int i; char c; int v[]; char s[]; int n = 1;"), 0);
-    EXPECT_EQ(symbols.get_symbol_type(symbols.find_symbol("i", 1)), script::TYPE_INT);
-    EXPECT_EQ(symbols.get_symbol_type(symbols.find_symbol("c", 2)), script::TYPE_CHAR);
-    EXPECT_EQ(symbols.get_symbol_type(symbols.find_symbol("v", 5)), script::TYPE_INTDIM);
-    EXPECT_EQ(symbols.get_symbol_type(symbols.find_symbol("s", 6)), script::TYPE_CHARDIM);
-    EXPECT_EQ(symbols.get_symbol_type(symbols.find_symbol("n", 1)), script::TYPE_INT);
+    EXPECT_EQ(symbols_.get_symbol_type(symbols_.find_symbol("i", 1)), script::TYPE_INT);
+    EXPECT_EQ(symbols_.get_symbol_type(symbols_.find_symbol("c", 2)), script::TYPE_CHAR);
+    EXPECT_EQ(symbols_.get_symbol_type(symbols_.find_symbol("v", 5)), script::TYPE_INTDIM);
+    EXPECT_EQ(symbols_.get_symbol_type(symbols_.find_symbol("s", 6)), script::TYPE_CHARDIM);
+    EXPECT_EQ(symbols_.get_symbol_type(symbols_.find_symbol("n", 1)), script::TYPE_INT);
 }
 
 TEST_F(CompileFixture, ConstantDeclaredLaterAsIntBecomesTheInt) {
     ASSERT_EQ(compile("strcpy(s, \"count\"); int count;"), 0);
-    std::int32_t count = symbols.find_symbol("count", script::TYPE_INT);
+    std::int32_t count = symbols_.find_symbol("count", script::TYPE_INT);
     ASSERT_GE(count, 0);
-    EXPECT_EQ(code.at(1).operand, count) << "the constant pushed is that symbol";
+    EXPECT_EQ(code_.at(1).operand, count) << "the constant pushed is that symbol";
 }
 
 struct ErrorCase {
@@ -332,11 +332,11 @@ TEST_P(CompileErrors, ReportEachErrorOnceAndCompileTheRest) {
     std::string reports;
     for (int line : c.report_lines) reports += parse_error_report(line);
     std::string found;
-    for (std::size_t at = output.find("#== ERROR"); at != std::string::npos;
-         at = output.find("#== ERROR", at + 1)) {
-        found += output.substr(at, output.find("\n\n", at) + 2 - at);
+    for (std::size_t at = output_.find("#== ERROR"); at != std::string::npos;
+         at = output_.find("#== ERROR", at + 1)) {
+        found += output_.substr(at, output_.find("\n\n", at) + 2 - at);
     }
-    EXPECT_EQ(found, reports) << output;
+    EXPECT_EQ(found, reports) << output_;
     EXPECT_EQ(listing(), c.listing);
 }
 
@@ -401,7 +401,7 @@ TEST_F(CompileFixture, ScannerFailureEndsTheCompilationWithoutAParseError) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "input buffer overflow, can't enlarge buffer because scanner uses REJECT\n");
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(output.find("#== ERROR"), std::string::npos) << output;
+    EXPECT_EQ(output_.find("#== ERROR"), std::string::npos) << output_;
     EXPECT_EQ(listing(),
               "   0  OP_PSHN    1\n"
               "   1  OP_POP     x\n");
@@ -410,7 +410,7 @@ TEST_F(CompileFixture, ScannerFailureEndsTheCompilationWithoutAParseError) {
 TEST_F(CompileFixture, NestingWithinTheParserStackCompiles) {
     std::string script = std::string(300, '{') + "x = 1;" + std::string(300, '}');
     EXPECT_EQ(compile(script), 0);
-    EXPECT_EQ(code.code_count(), 2);
+    EXPECT_EQ(code_.code_count(), 2);
 }
 
 TEST_F(CompileFixture, NestingDeeperThan400IsAStackOverflow) {
@@ -418,11 +418,11 @@ TEST_F(CompileFixture, NestingDeeperThan400IsAStackOverflow) {
     EXPECT_EQ(compile(script), 2);
     char number[8];
     std::snprintf(number, sizeof number, "%5d", 2);
-    EXPECT_EQ(count_of(output, "#== ERROR =="), 1);
-    EXPECT_NE(output.find("#== ERROR ==#\nVetrel Script: " + std::string(number) + kLineWord +
-                          " parser stack overflow\n\n"),
+    EXPECT_EQ(count_of(output_, "#== ERROR =="), 1);
+    EXPECT_NE(output_.find("#== ERROR ==#\nVetrel Script: " + std::string(number) + kLineWord +
+                           " parser stack overflow\n\n"),
               std::string::npos);
-    EXPECT_EQ(code.code_count(), 2) << "what came before stays";
+    EXPECT_EQ(code_.code_count(), 2) << "what came before stays";
 }
 
 TEST_F(CompileFixture, ParseErrorReportGoesToTheScriptLog) {
@@ -444,11 +444,11 @@ const std::string kNodeAreaFull =
 TEST_F(CompileFixture, StatementBeyondTheNodeAreaCompilesToNothing) {
     // 600 terms need 1199 nodes.
     ASSERT_EQ(compile("x = 1;\nz = " + long_sum(600) + ";\ny = 2;\n"), 0);
-    EXPECT_EQ(count_of(output, kNodeAreaFull), 199);
+    EXPECT_EQ(count_of(output_, kNodeAreaFull), 199);
     EXPECT_EQ(listing(), kXY);
     // The pool was reset for the next statement.
     ASSERT_EQ(compile("w = " + long_sum(500) + ";"), 0);
-    EXPECT_EQ(code.code_count(), 4 + 1000);
+    EXPECT_EQ(code_.code_count(), 4 + 1000);
 }
 
 TEST_F(CompileFixture, ConditionBeyondTheNodeAreaIsFalse) {
@@ -483,7 +483,7 @@ TEST_F(CompileFixture, SecondCompilationAppends) {
               "  11  OP_PSHN    2\n"
               "  12  OP_POP     y\n"
               "  13  OP_LBL     1\n");
-    EXPECT_EQ(scanner.line(), 3) << "the line counter goes on";
+    EXPECT_EQ(scanner_.line(), 3) << "the line counter goes on";
 }
 
 // An if whose closing brace never comes leaves its jump without a label;
@@ -491,13 +491,13 @@ TEST_F(CompileFixture, SecondCompilationAppends) {
 TEST_F(CompileFixture, JumpLeftWithoutItsLabelEndsTheProgram) {
     open_log(0);
     ASSERT_EQ(compile("x = 1;\nif (a > 0) {\n y = 2;\n"), 1);
-    EXPECT_EQ(code.code_count(), 8);
+    EXPECT_EQ(code_.code_count(), 8);
     std::string warning =
         "#== Warning ==#\nresolve_labels : label 0 of the jump at 5 was never placed; the jump "
         "now ends the program (7)\n\n";
     EXPECT_EQ(resolve(), "label_count: 1\nlabel_count:0:5\n" + warning);
-    EXPECT_EQ(code.at(5).op, script::OP_JPZ);
-    EXPECT_EQ(code.at(5).operand, 7);
+    EXPECT_EQ(code_.at(5).op, script::OP_JPZ);
+    EXPECT_EQ(code_.at(5).operand, 7);
     EXPECT_EQ(log_text().find(warning) != std::string::npos, true);
 }
 
@@ -505,7 +505,7 @@ TEST_F(CompileFixture, CodeArrayStopsAt5000Instructions) {
     std::string script;
     for (int i = 0; i < 2600; ++i) script += "x = 1;\n";
     ASSERT_EQ(compile(script), 0);
-    EXPECT_EQ(code.code_count(), script::Code::kCapacity);
+    EXPECT_EQ(code_.code_count(), script::Code::kCapacity);
     EXPECT_NE(dump().find("code_count:5000L\n"), std::string::npos);
     std::string lines = listing();
     EXPECT_EQ(count_of(lines, "\n"), 5000);
@@ -518,15 +518,15 @@ TEST_F(CompileFixture, FullCodeArrayLeavesNoJumpOutsideTheCode) {
     for (int i = 0; i < 2497; ++i) script += "x = 1;\n";  // 4994 instructions
     script += "if (a > 0) { x = 1; y = 2; } else z = 3;\nif (b > 0) w = 4;\n";
     ASSERT_EQ(compile(script), 0);
-    ASSERT_EQ(code.code_count(), 5000);
+    ASSERT_EQ(code_.code_count(), 5000);
     std::string resolved = resolve();
-    EXPECT_EQ(code.at(4997).op, script::OP_JPZ);
-    EXPECT_EQ(code.at(4997).operand, 4999);
+    EXPECT_EQ(code_.at(4997).op, script::OP_JPZ);
+    EXPECT_EQ(code_.at(4997).operand, 4999);
     EXPECT_EQ(count_of(resolved, "#== Warning ==#"), 1) << "the later jumps were never stored";
-    for (std::int32_t i = 0; i < code.code_count(); ++i) {
-        if (code.at(i).op == script::OP_JP || code.at(i).op == script::OP_JPZ) {
-            EXPECT_GE(code.at(i).operand, i);
-            EXPECT_LT(code.at(i).operand, code.code_count());
+    for (std::int32_t i = 0; i < code_.code_count(); ++i) {
+        if (code_.at(i).op == script::OP_JP || code_.at(i).op == script::OP_JPZ) {
+            EXPECT_GE(code_.at(i).operand, i);
+            EXPECT_LT(code_.at(i).operand, code_.code_count());
         }
     }
 }

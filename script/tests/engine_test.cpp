@@ -35,7 +35,7 @@ class Engine : public testing::Test {
     }
 
     // Writes the configuration and the script main.vtl, then loads the ghost;
-    // what the load printed is in `printed`.
+    // what the load printed is in `printed_`.
     void load(const std::string& config, const std::string& script) {
         testsupport::write_file(ghost_.file("vetrel.ini"), config + "script : main.vtl\n");
         testsupport::write_file(ghost_.file("main.vtl"), script);
@@ -44,13 +44,13 @@ class Engine : public testing::Test {
     void load_again() {
         testsupport::StdoutCapture capture;
         EXPECT_EQ(library_.load(ghost_.path()), 1);
-        printed = capture.take();
+        printed_ = capture.take();
         loaded_ = true;
     }
     void unload() {
         testsupport::StdoutCapture capture;
         EXPECT_EQ(library_.unload(), 1);
-        printed = capture.take();
+        printed_ = capture.take();
         loaded_ = false;
     }
     // A fresh instance of the library, loaded from the same ghost folder.
@@ -64,7 +64,7 @@ class Engine : public testing::Test {
         testsupport::StdoutCapture capture;
         std::string answer;
         EXPECT_TRUE(library_.request(text, &answer));
-        printed = capture.take();
+        printed_ = capture.take();
         return answer;
     }
     // Copies the echo plug-in of the kit's tests into the ghost folder as
@@ -98,7 +98,7 @@ class Engine : public testing::Test {
 
     testsupport::TempDir ghost_;
     host::LibraryClient library_;
-    std::string printed;
+    std::string printed_;
 
   private:
     bool loaded_ = false;
@@ -123,8 +123,8 @@ TEST_F(Engine, ScriptReplacesTheEventAndReferences) {
     // starts from its own event.
     EXPECT_EQ(send(shiori3("OnOther", "Reference0: b\r\n")),
               "SHIORI/3.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n");
-    EXPECT_NE(printed.find("System.Request.Event:\t0:\t2:\t0:\tOnOther:\n"), std::string::npos)
-        << printed;
+    EXPECT_NE(printed_.find("System.Request.Event:\t0:\t2:\t0:\tOnOther:\n"), std::string::npos)
+        << printed_;
 }
 
 TEST_F(Engine, ScriptLogFollowsTheRun) {
@@ -150,7 +150,8 @@ TEST_F(Engine, ScrambledLinesAndALastLineWithoutLineEndAreCompiled) {
                            "\nx = 1;");
     EXPECT_FALSE(testsupport::file_exists(ghost_.file("script_tmp.vtl")));
     EXPECT_EQ(send(shiori3("OnTest")), answer_200("2.00.b4"));
-    EXPECT_NE(printed.find("\nx:\t5:\t0:\t1:\t:\n"), std::string::npos) << "x = 1 ran: " << printed;
+    EXPECT_NE(printed_.find("\nx:\t5:\t0:\t1:\t:\n"), std::string::npos)
+        << "x = 1 ran: " << printed_;
 }
 
 TEST_F(Engine, MissingScriptIsReportedAndRequestsAreStillServed) {
@@ -172,7 +173,7 @@ TEST_F(Engine, MissingScriptIsReportedAndRequestsAreStillServed) {
 TEST_F(Engine, CopyThatCannotBeWrittenIsReported) {
     std::filesystem::create_directory(ghost_.file("script_tmp.vtl"));
     load("script_log : on\nscript_logmode : dynamic\n", kRedirect);
-    expect_copy_reported(printed, "");
+    expect_copy_reported(printed_, "");
     EXPECT_EQ(send(shiori3("OnTest")), "SHIORI/3.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n");
 }
 
@@ -190,7 +191,7 @@ TEST_F(Engine, CopyCutShortCompilesNothing) {
     testsupport::write_file(ghost_.file("main.vtl"), script);
     const int result = testsupport::run_with_file_size_limit(8192, [&] {
         load_again();
-        testsupport::write_file(ghost_.file("printed.txt"), printed);
+        testsupport::write_file(ghost_.file("printed.txt"), printed_);
         testsupport::write_file(ghost_.file("answer.txt"), send(shiori3("OnTest")));
         return 0;
     });
@@ -206,12 +207,12 @@ TEST_F(Engine, CopyCutShortCompilesNothing) {
 TEST_F(Engine, ValuesARunMadeAreGoneFromTheNextRun) {
     load("", "int n;\nchar s;\nn = n + 1;\nstrcpy(s, itoa(n + 100));\n");
     send(shiori3("OnTest"));
-    const std::string second = printed;
+    const std::string second = printed_;
     send(shiori3("OnTest"));
     EXPECT_NE(second.find("\n102:\t"), std::string::npos) << second;
-    EXPECT_NE(printed.find("\n103:\t"), std::string::npos) << printed;
+    EXPECT_NE(printed_.find("\n103:\t"), std::string::npos) << printed_;
     for (const char* gone : {"\n101:\t", "\n102:\t"}) {
-        EXPECT_EQ(printed.find(gone), std::string::npos) << gone << printed;
+        EXPECT_EQ(printed_.find(gone), std::string::npos) << gone << printed_;
     }
     const auto symbols = [](const std::string& text) {
         std::size_t count = 0;
@@ -221,7 +222,7 @@ TEST_F(Engine, ValuesARunMadeAreGoneFromTheNextRun) {
         }
         return count;
     };
-    EXPECT_EQ(symbols(printed), symbols(second));
+    EXPECT_EQ(symbols(printed_), symbols(second));
 }
 
 // The System symbols stop at reference 255; the dictionary still reads the
@@ -231,8 +232,8 @@ TEST_F(Engine, DictionaryReadsReferencesThatHaveNoSymbols) {
                             "vetrel event OnFar : ${System.Request.Reference300}\n");
     load("dict : words.txt\n", "");
     EXPECT_EQ(send(shiori3("OnFar", "Reference300: far\r\n")), answer_200("far"));
-    EXPECT_NE(printed.find("\nSystem.Request.Reference255:\t"), std::string::npos) << printed;
-    EXPECT_EQ(printed.find("System.Request.Reference256"), std::string::npos) << printed;
+    EXPECT_NE(printed_.find("\nSystem.Request.Reference255:\t"), std::string::npos) << printed_;
+    EXPECT_EQ(printed_.find("System.Request.Reference256"), std::string::npos) << printed_;
 }
 
 TEST_F(Engine, ConfigurationValueChoosesTheEvent) {
@@ -253,11 +254,11 @@ TEST_F(Engine, SaoriCallToARealPlugIn) {
     install_echo();
     load("saori : echo.dll echo loadoncall\n", kEchoScript);
     // The load request SE.Load has run the script already.
-    EXPECT_NE(printed.find("echo loaded from [" + ghost_.path() + "]\n"), std::string::npos)
-        << printed;
+    EXPECT_NE(printed_.find("echo loaded from [" + ghost_.path() + "]\n"), std::string::npos)
+        << printed_;
     EXPECT_EQ(send(shiori3("OnTest", "Reference0: name\r\n")), answer_200("Vetrel"));
     EXPECT_EQ(send(shiori3("OnTest", "Reference0: version\r\n")), answer_200("2.00.b4"));
-    EXPECT_EQ(printed.find("echo loaded"), std::string::npos) << "stays loaded";
+    EXPECT_EQ(printed_.find("echo loaded"), std::string::npos) << "stays loaded";
 }
 
 TEST_F(Engine, UpdateReadyReleasesThePlugInsBeforeTheScriptRuns) {
@@ -265,17 +266,17 @@ TEST_F(Engine, UpdateReadyReleasesThePlugInsBeforeTheScriptRuns) {
     load("saori : echo.dll echo loadoncall\n", kEchoScript);
     send(shiori3("OnTest", "Reference0: name\r\n"));
     send(shiori3("OnUpdateReady", "Reference0: name\r\n"));
-    const std::size_t unloaded = printed.find("echo unloaded\n");
-    ASSERT_NE(unloaded, std::string::npos) << printed;
-    EXPECT_NE(printed.find("echo loaded from", unloaded), std::string::npos) << printed;
+    const std::size_t unloaded = printed_.find("echo unloaded\n");
+    ASSERT_NE(unloaded, std::string::npos) << printed_;
+    EXPECT_NE(printed_.find("echo loaded from", unloaded), std::string::npos) << printed_;
     unload();
-    EXPECT_NE(printed.find("echo unloaded\n"), std::string::npos) << "the engine's end";
+    EXPECT_NE(printed_.find("echo unloaded\n"), std::string::npos) << "the engine's end";
 }
 
 TEST_F(Engine, PreloadedPlugInIsGoneAfterUpdateReady) {
     install_echo();
     load("saori : echo.dll echo preload\n", kEchoScript);
-    EXPECT_NE(printed.find("echo loaded from"), std::string::npos) << printed;
+    EXPECT_NE(printed_.find("echo loaded from"), std::string::npos) << printed_;
     EXPECT_EQ(send(shiori3("OnTest", "Reference0: name\r\n")), answer_200("Vetrel"));
     send(shiori3("OnUpdateReady"));
     EXPECT_EQ(send(shiori3("OnTest", "Reference0: name\r\n")),

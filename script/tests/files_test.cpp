@@ -42,39 +42,39 @@ class SaveFile : public MachineFixture {
             " if (mode == 1) save(\"s.txt\"); if (mode == 2) load(\"s.txt\");");
     }
     void save() {
-        symbols.set_symbol_val(number("mode"), 1);
+        symbols_.set_symbol_val(number("mode"), 1);
         rerun();
     }
     void load() {
-        symbols.set_symbol_val(number("mode"), 2);
+        symbols_.set_symbol_val(number("mode"), 2);
         rerun();
     }
-    std::string saved() { return testsupport::read_text_file(dir.file("s.txt")); }
+    std::string saved() { return testsupport::read_text_file(dir_.file("s.txt")); }
 };
 
 TEST_F(SaveFile, WritesOneLinePerVariable) {
-    symbols.set_symbol_val(number("count"), 3);
-    symbols.set_symbol_str(number("name"), "hi");
-    symbols.set_symbol_strdim(number("list"), 1, "b");
-    symbols.set_symbol_strdim(number("list"), 0, "a");
-    symbols.add_symbol("System.Request.Event", 0);
+    symbols_.set_symbol_val(number("count"), 3);
+    symbols_.set_symbol_str(number("name"), "hi");
+    symbols_.set_symbol_strdim(number("list"), 1, "b");
+    symbols_.set_symbol_strdim(number("list"), 0, "a");
+    symbols_.add_symbol("System.Request.Event", 0);
     save();
     EXPECT_EQ(saved(),
               "INT : mode : 1\nINT : count : 3\nCHAR : name : \"hi\"\n"
               "CHARDIM : list : 2 : \"a\" : \"b\"\n");
-    EXPECT_NE(output.find("System.Request.Event : System Symbol.\n"), std::string::npos);
+    EXPECT_NE(output_.find("System.Request.Event : System Symbol.\n"), std::string::npos);
 }
 
 TEST_F(SaveFile, RoundTripRestoresEveryVariable) {
     const std::string awkward = "q\"uo\\te\nline\rend \x95\x5c";
-    symbols.set_symbol_val(number("count"), INT_MIN);
-    symbols.set_symbol_str(number("name"), awkward);
-    symbols.set_symbol_strdim(number("list"), 2, "c");
+    symbols_.set_symbol_val(number("count"), INT_MIN);
+    symbols_.set_symbol_str(number("name"), awkward);
+    symbols_.set_symbol_strdim(number("list"), 2, "c");
     save();
     EXPECT_NE(saved().find("INT : count : -2147483648\n"), std::string::npos);
-    symbols.set_symbol_val(number("count"), 0);
-    symbols.set_symbol_str(number("name"), "other");
-    symbols.set_symbol_strdim(number("list"), 2, "d");
+    symbols_.set_symbol_val(number("count"), 0);
+    symbols_.set_symbol_str(number("name"), "other");
+    symbols_.set_symbol_strdim(number("list"), 2, "d");
     load();
     EXPECT_EQ(int_of("count"), INT_MIN);
     EXPECT_EQ(str_of("name"), awkward);
@@ -96,15 +96,15 @@ TEST_F(SaveFile, LoneLeadByteIsDroppedAndNothingElseChanges) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        symbols.set_symbol_strdim(number("list"), 0, c.saved);
-        symbols.set_symbol_strdim(number("list"), 1, "y");
-        symbols.set_symbol_str(number("name"), c.saved);
-        symbols.set_symbol_val(number("count"), 7);
+        symbols_.set_symbol_strdim(number("list"), 0, c.saved);
+        symbols_.set_symbol_strdim(number("list"), 1, "y");
+        symbols_.set_symbol_str(number("name"), c.saved);
+        symbols_.set_symbol_val(number("count"), 7);
         save();
-        symbols.set_symbol_strdim(number("list"), 0, "old");
-        symbols.set_symbol_strdim(number("list"), 1, "old");
-        symbols.set_symbol_str(number("name"), "old");
-        symbols.set_symbol_val(number("count"), 0);
+        symbols_.set_symbol_strdim(number("list"), 0, "old");
+        symbols_.set_symbol_strdim(number("list"), 1, "old");
+        symbols_.set_symbol_str(number("name"), "old");
+        symbols_.set_symbol_val(number("count"), 0);
         load();
         EXPECT_EQ(element("list", 0), c.loaded.empty() ? "old" : c.loaded);
         EXPECT_EQ(element("list", 1), "y");
@@ -115,10 +115,10 @@ TEST_F(SaveFile, LoneLeadByteIsDroppedAndNothingElseChanges) {
 }
 
 TEST_F(SaveFile, EmptyElementLeavesTheElementEmptyTextSetsTheVariable) {
-    symbols.set_symbol_strdim(number("list"), 1, "b");
+    symbols_.set_symbol_strdim(number("list"), 1, "b");
     save();
-    symbols.set_symbol_strdim(number("list"), 0, "kept");
-    symbols.set_symbol_str(number("name"), "gone");
+    symbols_.set_symbol_strdim(number("list"), 0, "kept");
+    symbols_.set_symbol_str(number("name"), "gone");
     load();
     EXPECT_EQ(element("list", 0), "kept");
     EXPECT_EQ(str_of("name"), "");
@@ -126,7 +126,7 @@ TEST_F(SaveFile, EmptyElementLeavesTheElementEmptyTextSetsTheVariable) {
 
 TEST_F(SaveFile, CryptModeScramblesEveryLineAndReadsItBack) {
     configure("savemode : crypt\n");
-    symbols.set_symbol_str(number("name"), "hi");
+    symbols_.set_symbol_str(number("name"), "hi");
     save();
     const std::string text = saved();
     std::size_t lines = 0;
@@ -134,7 +134,7 @@ TEST_F(SaveFile, CryptModeScramblesEveryLineAndReadsItBack) {
         EXPECT_EQ(text.compare(at, 9, "!REDE0000"), 0) << text;
     }
     EXPECT_EQ(lines, 4u);
-    symbols.set_symbol_str(number("name"), "");
+    symbols_.set_symbol_str(number("name"), "");
     load();
     EXPECT_EQ(str_of("name"), "hi");
 }
@@ -147,34 +147,34 @@ TEST_F(SaveFile, CapitalCryptWritesPlainLines) {
 
 TEST_F(SaveFile, MissingFileIsReportedAndChangesNothing) {
     open_log(0);
-    symbols.set_symbol_val(number("count"), 4);
+    symbols_.set_symbol_val(number("count"), 4);
     load();
     EXPECT_EQ(int_of("count"), 4);
     EXPECT_NE(log_text().find(kCannotLoad), std::string::npos);
 }
 
 TEST_F(SaveFile, FileThatDoesNotOpenIsReported) {
-    std::filesystem::create_directory(dir.file("s.txt"));
+    std::filesystem::create_directory(dir_.file("s.txt"));
     open_log(0);
     save();
     EXPECT_NE(log_text().find(kCannotSave), std::string::npos);
-    EXPECT_TRUE(std::filesystem::is_directory(dir.file("s.txt")));
-    EXPECT_FALSE(testsupport::file_exists(dir.file("s.txt.tmp")));
-    expect_unwritable_line(output, dir.file("s.txt"), EISDIR);
+    EXPECT_TRUE(std::filesystem::is_directory(dir_.file("s.txt")));
+    EXPECT_FALSE(testsupport::file_exists(dir_.file("s.txt.tmp")));
+    expect_unwritable_line(output_, dir_.file("s.txt"), EISDIR);
 }
 
 TEST_F(SaveFile, NewFileThatCannotBeCreatedLeavesTheOldOne) {
-    symbols.set_symbol_val(number("count"), 3);
+    symbols_.set_symbol_val(number("count"), 3);
     save();
-    const std::string before = testsupport::read_file(dir.file("s.txt"));
-    std::filesystem::create_directory(dir.file("s.txt.tmp"));
-    symbols.set_symbol_val(number("count"), 4);
+    const std::string before = testsupport::read_file(dir_.file("s.txt"));
+    std::filesystem::create_directory(dir_.file("s.txt.tmp"));
+    symbols_.set_symbol_val(number("count"), 4);
     open_log(0);
     save();
-    EXPECT_EQ(testsupport::read_file(dir.file("s.txt")), before);
+    EXPECT_EQ(testsupport::read_file(dir_.file("s.txt")), before);
     EXPECT_NE(log_text().find(kCannotSave), std::string::npos);
-    EXPECT_TRUE(std::filesystem::is_directory(dir.file("s.txt.tmp")));
-    expect_unwritable_line(output, dir.file("s.txt.tmp"), EISDIR);
+    EXPECT_TRUE(std::filesystem::is_directory(dir_.file("s.txt.tmp")));
+    expect_unwritable_line(output_, dir_.file("s.txt.tmp"), EISDIR);
 }
 
 // A disk that fills up part-way through a save must not cost the ghost what
@@ -183,22 +183,22 @@ TEST_F(SaveFile, WriteThatFailsPartWayLeavesTheOldFileWhole) {
 #ifdef _WIN32
     GTEST_SKIP() << "needs a file size limit, which only POSIX has";
 #else
-    symbols.set_symbol_str(number("name"), std::string(6000, 'a'));
+    symbols_.set_symbol_str(number("name"), std::string(6000, 'a'));
     save();
-    const std::string before = testsupport::read_file(dir.file("s.txt"));
-    symbols.set_symbol_str(number("name"), std::string(20000, 'b'));
+    const std::string before = testsupport::read_file(dir_.file("s.txt"));
+    symbols_.set_symbol_str(number("name"), std::string(20000, 'b'));
     open_log(0);
     const int result = testsupport::run_with_file_size_limit(8192, [&] {
         save();
-        testsupport::write_file(dir.file("printed.txt"), output);
+        testsupport::write_file(dir_.file("printed.txt"), output_);
         return 0;
     });
     ASSERT_EQ(result, 0);
     // Compared whole without printing them: both are many kilobytes.
-    EXPECT_TRUE(testsupport::read_file(dir.file("s.txt")) == before);
-    EXPECT_FALSE(testsupport::file_exists(dir.file("s.txt.tmp")));
+    EXPECT_TRUE(testsupport::read_file(dir_.file("s.txt")) == before);
+    EXPECT_FALSE(testsupport::file_exists(dir_.file("s.txt.tmp")));
     EXPECT_NE(log_text().find(kCannotSave), std::string::npos);
-    expect_unwritable_line(testsupport::read_file(dir.file("printed.txt")), dir.file("s.txt.tmp"),
+    expect_unwritable_line(testsupport::read_file(dir_.file("printed.txt")), dir_.file("s.txt.tmp"),
                            EFBIG);
     load();
     EXPECT_TRUE(str_of("name") == std::string(6000, 'a'));
@@ -206,7 +206,7 @@ TEST_F(SaveFile, WriteThatFailsPartWayLeavesTheOldFileWhole) {
 }
 
 TEST_F(SaveFile, LastLineWithoutLineEndIsRead) {
-    testsupport::write_file(dir.file("s.txt"), "INT : count : 5\nCHAR : name : \"x\"");
+    testsupport::write_file(dir_.file("s.txt"), "INT : count : 5\nCHAR : name : \"x\"");
     load();
     EXPECT_EQ(int_of("count"), 5);
     EXPECT_EQ(str_of("name"), "x");
@@ -321,16 +321,16 @@ class UnsafeName : public MachineFixture, public testing::WithParamInterface<con
 // The file name may come from a request: a name that leads out of the ghost
 // folder is neither written nor read.
 TEST_P(UnsafeName, IsNeitherSavedNorLoaded) {
-    std::filesystem::create_directory(dir.file("ghost"));
-    testsupport::write_file(dir.file("outside.txt"), "INT : x : 5\n");
+    std::filesystem::create_directory(dir_.file("ghost"));
+    testsupport::write_file(dir_.file("outside.txt"), "INT : x : 5\n");
     {
         testsupport::StdoutCapture quiet;
-        base.load_config(config, dictionary, log, dir.file("ghost/"));
+        base_.load_config(config_, dictionary_, log_, dir_.file("ghost/"));
     }
     open_log(0);
     run(std::string("int x; char f; strcpy(f, \"") + GetParam() + "\"); save(f); load(f);");
     EXPECT_EQ(int_of("x"), 0);
-    EXPECT_EQ(testsupport::read_file(dir.file("outside.txt")), "INT : x : 5\n");
+    EXPECT_EQ(testsupport::read_file(dir_.file("outside.txt")), "INT : x : 5\n");
     const std::string log = log_text();
     EXPECT_NE(log.find(kCannotSave), std::string::npos);
     EXPECT_NE(log.find(kCannotLoad), std::string::npos);
@@ -340,9 +340,9 @@ INSTANTIATE_TEST_SUITE_P(Names, UnsafeName, testing::Values("../outside.txt", ".
 
 TEST_F(MachineFixture, SaveIntoASubfolderOfTheGhost) {
     configure("");
-    std::filesystem::create_directory(dir.file("data"));
+    std::filesystem::create_directory(dir_.file("data"));
     run("int x; x = 9; save(\"data\\\\s.txt\");");
-    EXPECT_EQ(testsupport::read_text_file(dir.file("data/s.txt")), "INT : x : 9\n");
+    EXPECT_EQ(testsupport::read_text_file(dir_.file("data/s.txt")), "INT : x : 9\n");
 }
 
 struct SettingCase {
@@ -379,7 +379,7 @@ namespace {
 class EntryRefer : public MachineFixture {
   protected:
     void SetUp() override {
-        testsupport::write_file(dir.file("words.txt"), "greeting : A, B\n");
+        testsupport::write_file(dir_.file("words.txt"), "greeting : A, B\n");
         configure("dict : words.txt\n");
     }
 };
@@ -390,23 +390,23 @@ TEST_F(EntryRefer, TellsWhetherTheEntryHasAWord) {
     EXPECT_EQ(int_of("x"), 1);
     EXPECT_EQ(int_of("y"), 0);
     EXPECT_EQ(int_of("z"), 1);
-    EXPECT_NE(output.find("vetrel_sccom_entry_refer\n"), std::string::npos);
-    EXPECT_NE(output.find("greeting\n1\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("none\n0\n"), std::string::npos) << output;
+    EXPECT_NE(output_.find("vetrel_sccom_entry_refer\n"), std::string::npos);
+    EXPECT_NE(output_.find("greeting\n1\n"), std::string::npos) << output_;
+    EXPECT_NE(output_.find("none\n0\n"), std::string::npos) << output_;
 }
 
 // Asking for an entry that has words draws from the dictionary's generator,
 // as choosing a word in a sentence does; asking for one without draws none.
 TEST_F(EntryRefer, DrawsOneNumberOnlyForAnEntryWithWords) {
     run("if (x == 1) entry_refer(\"greeting\"); if (x == 2) entry_refer(\"none\");");
-    shiori::mt_real(choices);  // the generator's state block is in place
-    const int left = choices.left;
-    symbols.set_symbol_val(number("x"), 2);
+    shiori::mt_real(choices_);  // the generator's state block is in place
+    const int left = choices_.left;
+    symbols_.set_symbol_val(number("x"), 2);
     rerun();
-    EXPECT_EQ(choices.left, left);
-    symbols.set_symbol_val(number("x"), 1);
+    EXPECT_EQ(choices_.left, left);
+    symbols_.set_symbol_val(number("x"), 1);
     rerun();
-    EXPECT_EQ(choices.left, left - 1);
+    EXPECT_EQ(choices_.left, left - 1);
 }
 
 }  // namespace

@@ -84,12 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MachineFixture, EmptyCodeRunsSilently) {
     rerun();
-    EXPECT_EQ(output, "");
+    EXPECT_EQ(output_, "");
 }
 
 TEST_F(MachineFixture, EveryInstructionTracesOneLine) {
     run("x = 1 + 2;");
-    EXPECT_EQ(output,
+    EXPECT_EQ(output_,
               "PC:0 : SP:-1 : \n"
               "PC:1 : SP:0 : 1\n"
               "PC:2 : SP:1 : 2\n"
@@ -99,7 +99,7 @@ TEST_F(MachineFixture, EveryInstructionTracesOneLine) {
 TEST_F(MachineFixture, SlotsKeepTheirContentsBetweenRuns) {
     run("x = 41 + 1;");
     rerun();
-    EXPECT_EQ(machine.stack.get(0).value, 42);
+    EXPECT_EQ(machine_.stack.get(0).value, 42);
     EXPECT_EQ(int_of("x"), 42);
 }
 
@@ -115,17 +115,17 @@ class BadJump : public MachineFixture, public testing::WithParamInterface<JumpCa
 // A jump that does not go forward inside the code ends the run: nothing
 // after it runs and the run does not loop.
 TEST_P(BadJump, EndsTheRun) {
-    std::int32_t x = symbols.add_symbol("x", script::TYPE_INT);
+    std::int32_t x = symbols_.add_symbol("x", script::TYPE_INT);
     testsupport::StdoutCapture quiet;
-    code.codegenerator(script::OP_PSHN, 0);
-    code.codegenerator(script::OP_PSHN, 0);
-    code.codegenerator(GetParam().op, GetParam().target);
-    code.codegenerator(script::OP_PSHN, 7);
-    code.codegenerator(script::OP_POP, x);
+    code_.codegenerator(script::OP_PSHN, 0);
+    code_.codegenerator(script::OP_PSHN, 0);
+    code_.codegenerator(GetParam().op, GetParam().target);
+    code_.codegenerator(script::OP_PSHN, 7);
+    code_.codegenerator(script::OP_POP, x);
     quiet.take();
     rerun();
     EXPECT_EQ(int_of("x"), 0);
-    EXPECT_EQ(output.find("PC:3"), std::string::npos) << output;
+    EXPECT_EQ(output_.find("PC:3"), std::string::npos) << output_;
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, BadJump,
@@ -136,14 +136,14 @@ INSTANTIATE_TEST_SUITE_P(Targets, BadJump,
                                          JumpCase{"conditional_backwards", script::OP_JPZ, 1}));
 
 TEST_F(MachineFixture, ForwardJumpSkipsToAfterItsTarget) {
-    std::int32_t x = symbols.add_symbol("x", script::TYPE_INT);
+    std::int32_t x = symbols_.add_symbol("x", script::TYPE_INT);
     testsupport::StdoutCapture quiet;
-    code.codegenerator(script::OP_JP, 3);
-    code.codegenerator(script::OP_PSHN, 7);
-    code.codegenerator(script::OP_POP, x);
-    code.codegenerator(script::OP_LBL, 0);
-    code.codegenerator(script::OP_PSHN, 9);
-    code.codegenerator(script::OP_POP, x);
+    code_.codegenerator(script::OP_JP, 3);
+    code_.codegenerator(script::OP_PSHN, 7);
+    code_.codegenerator(script::OP_POP, x);
+    code_.codegenerator(script::OP_LBL, 0);
+    code_.codegenerator(script::OP_PSHN, 9);
+    code_.codegenerator(script::OP_POP, x);
     quiet.take();
     rerun();
     EXPECT_EQ(int_of("x"), 9);
@@ -151,25 +151,25 @@ TEST_F(MachineFixture, ForwardJumpSkipsToAfterItsTarget) {
 
 TEST_F(MachineFixture, UnknownOpcodesAndLabelsDoNothing) {
     testsupport::StdoutCapture quiet;
-    code.codegenerator(script::OP_LBL, 3);
-    code.codegenerator(2, 1);
-    code.codegenerator(99, 1);
-    code.codegenerator(-1, 1);
+    code_.codegenerator(script::OP_LBL, 3);
+    code_.codegenerator(2, 1);
+    code_.codegenerator(99, 1);
+    code_.codegenerator(-1, 1);
     quiet.take();
     rerun();
-    EXPECT_EQ(output, "PC:0 : SP:-1 : \nPC:1 : SP:-1 : \nPC:2 : SP:-1 : \nPC:3 : SP:-1 : \n");
+    EXPECT_EQ(output_, "PC:0 : SP:-1 : \nPC:1 : SP:-1 : \nPC:2 : SP:-1 : \nPC:3 : SP:-1 : \n");
 }
 
 TEST_F(MachineFixture, PopFromAnEmptyStackStoresZero) {
-    std::int32_t x = symbols.add_symbol("x", script::TYPE_INT);
-    symbols.set_symbol_val(x, 5);
+    std::int32_t x = symbols_.add_symbol("x", script::TYPE_INT);
+    symbols_.set_symbol_val(x, 5);
     testsupport::StdoutCapture quiet;
-    code.codegenerator(script::OP_POP, x);
-    code.codegenerator(script::OP_POP, x);
+    code_.codegenerator(script::OP_POP, x);
+    code_.codegenerator(script::OP_POP, x);
     quiet.take();
     rerun();
     EXPECT_EQ(int_of("x"), 0);
-    EXPECT_EQ(output.find("SP:-2"), std::string::npos) << output;
+    EXPECT_EQ(output_.find("SP:-2"), std::string::npos) << output_;
 }
 
 struct UnderflowCase {
@@ -201,16 +201,16 @@ INSTANTIATE_TEST_SUITE_P(
         UnderflowCase{"strcmp_of_late_arrays", "x = strcmp(a, b); char a[]; char b[];"}));
 
 TEST_F(MachineFixture, StackIntByTag) {
-    std::int32_t v = symbols.add_symbol("v", script::TYPE_INT);
-    symbols.set_symbol_val(v, 9);
+    std::int32_t v = symbols_.add_symbol("v", script::TYPE_INT);
+    symbols_.set_symbol_val(v, 9);
     const std::int32_t expected[] = {9, 9, 9, v, 0, 9, 0};
     for (std::int32_t tag = 0; tag <= 6; ++tag) {
-        machine.stack_set(0, v, tag);
-        EXPECT_EQ(machine.stack_int(0), expected[tag]) << "tag " << tag;
+        machine_.stack_set(0, v, tag);
+        EXPECT_EQ(machine_.stack_int(0), expected[tag]) << "tag " << tag;
     }
     testsupport::StdoutCapture quiet;
-    EXPECT_EQ(machine.stack_int(-1), 0);
-    EXPECT_EQ(machine.stack_int(script::EvalStack::kSlots), 0);
+    EXPECT_EQ(machine_.stack_int(-1), 0);
+    EXPECT_EQ(machine_.stack_int(script::EvalStack::kSlots), 0);
 }
 
 struct TextCase {
@@ -253,7 +253,8 @@ TEST_F(MachineFixture, StrcpyIntoElementBeyondTheEndGrowsTheArray) {
 
 TEST_F(MachineFixture, StrcpyIntoBareArrayNameIsReportedAndStoresNothing) {
     run("char a[]; strcpy(a, \"x\");");
-    EXPECT_NE(output.find(std::string("PC    3 : ") + kStrcpyMessage), std::string::npos) << output;
+    EXPECT_NE(output_.find(std::string("PC    3 : ") + kStrcpyMessage), std::string::npos)
+        << output_;
     EXPECT_EQ(size_of("a"), 0);
 }
 
@@ -264,7 +265,8 @@ TEST_F(MachineFixture, StrcpyFarBeyondTheLimitStoresNothing) {
         "\"z\");");
     EXPECT_EQ(size_of("a"), 65536);
     EXPECT_EQ(element("a", 65535), "y");
-    EXPECT_NE(output.find(std::string("PC    3 : ") + kStrcpyMessage), std::string::npos) << output;
+    EXPECT_NE(output_.find(std::string("PC    3 : ") + kStrcpyMessage), std::string::npos)
+        << output_;
 }
 
 TEST_F(MachineFixture, StrcatAppendsToTheElementOnly) {
@@ -275,10 +277,10 @@ TEST_F(MachineFixture, StrcatAppendsToTheElementOnly) {
 
 TEST_F(MachineFixture, ItoaOfTheSameNumberRefersToOneSymbol) {
     run("char d; strcpy(d, itoa(5)); strcpy(d, itoa(5));");
-    const std::int32_t count = symbols.symbol_count();
+    const std::int32_t count = symbols_.symbol_count();
     rerun();
-    EXPECT_EQ(symbols.symbol_count(), count);
-    EXPECT_EQ(symbols.get_symbol_type(number("5")), script::TYPE_CONST);
+    EXPECT_EQ(symbols_.symbol_count(), count);
+    EXPECT_EQ(symbols_.get_symbol_type(number("5")), script::TYPE_CONST);
 }
 
 TEST_F(MachineFixture, DateGivesTheLocalTime) {
@@ -314,8 +316,8 @@ TEST_F(MachineFixture, RandSequenceStartsAfreshWithEveryMachine) {
         first.push_back(int_of("big"));
     }
     std::srand(12345);
-    script::Machine fresh{symbols, code,
-                          script::Surroundings{log, saori, config, base, dictionary, choices}};
+    script::Machine fresh{
+        symbols_, code_, script::Surroundings{log_, saori_, config_, base_, dictionary_, choices_}};
     std::vector<std::int32_t> again;
     for (int i = 0; i < 5; ++i) {
         testsupport::StdoutCapture quiet;
@@ -327,10 +329,10 @@ TEST_F(MachineFixture, RandSequenceStartsAfreshWithEveryMachine) {
 
 TEST_F(MachineFixture, SstpsendPrintsItsArgumentsAndEmptiesTheStack) {
     run("sstpsend(\"127.0.0.1\", \"9801\", \"hello\"); x = 1;");
-    EXPECT_NE(output.find("2:string:hello\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("1:port:9801\n"), std::string::npos);
-    EXPECT_NE(output.find("0:ip:127.0.0.1\n"), std::string::npos);
-    EXPECT_NE(output.find("ip:127.0.0.1 port:9801 string:hello\nPC:4 : SP:-1 : \n"),
+    EXPECT_NE(output_.find("2:string:hello\n"), std::string::npos) << output_;
+    EXPECT_NE(output_.find("1:port:9801\n"), std::string::npos);
+    EXPECT_NE(output_.find("0:ip:127.0.0.1\n"), std::string::npos);
+    EXPECT_NE(output_.find("ip:127.0.0.1 port:9801 string:hello\nPC:4 : SP:-1 : \n"),
               std::string::npos);
 }
 
@@ -339,11 +341,11 @@ TEST_F(MachineFixture, StringReadTracesWhatItReads) {
     const std::int32_t a = number("a");
     const std::string read = "vetrel_script_getstackstring\nsymbol:6 : num : " + std::to_string(a) +
                              "\nTYPE_CHARDIM:" + std::to_string(a) + "\nx\n";
-    EXPECT_NE(output.find(read), std::string::npos) << output;
+    EXPECT_NE(output_.find(read), std::string::npos) << output_;
     const std::int32_t d = number("d");
     const std::string store = "vetrel_script_setstackstring\nnum:" + std::to_string(d) +
                               "\nTYPE_CHAR:" + std::to_string(d) + "\n";
-    EXPECT_NE(output.find(store), std::string::npos) << output;
+    EXPECT_NE(output_.find(store), std::string::npos) << output_;
 }
 
 TEST_F(MachineFixture, StrcpyTracesReachTheLogFromLevel10) {
@@ -353,7 +355,7 @@ TEST_F(MachineFixture, StrcpyTracesReachTheLogFromLevel10) {
         const bool traced =
             log_text().find(" -- vetrel_sccom_strcpy --\nword: x\n") != std::string::npos;
         EXPECT_EQ(traced, level >= 10) << level;
-        testsupport::write_file(dir.file("script_log2.txt"), "");
+        testsupport::write_file(dir_.file("script_log2.txt"), "");
     }
 }
 
@@ -366,7 +368,7 @@ namespace {
 // lines carry negative, large and empty stack values, and the string
 // commands print what they read and store.
 TEST_F(MachineFixture, TraceOfEveryInstructionMatchesTheRecording) {
-    testsupport::write_file(dir.file("words.txt"), "word : one, two\n");
+    testsupport::write_file(dir_.file("words.txt"), "word : one, two\n");
     configure("dict : words.txt\nkey : from the configuration\n");
     run("int i; char s; char t[]; int x;\n"
         "i = 2147483647 + 1;\n"
@@ -381,7 +383,7 @@ TEST_F(MachineFixture, TraceOfEveryInstructionMatchesTheRecording) {
         "x = date(\"%Year\") + rand(1000) + rand(-7) + entry_refer(\"word\");\n"
         "strcpy(s, get_initfiledata(\"key\"));\n"
         "sstpsend(\"127.0.0.1\", \"9801\", s);\n");
-    EXPECT_EQ(output, testsupport::read_file(GOLDEN_DIR "/every_instruction_trace.txt"));
+    EXPECT_EQ(output_, testsupport::read_file(GOLDEN_DIR "/every_instruction_trace.txt"));
 }
 
 }  // namespace

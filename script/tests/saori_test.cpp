@@ -34,25 +34,25 @@ class SaoriFixture : public scripttest::MachineFixture {
         const std::string library =
             testsupport::read_file(std::string(PLUGIN_DIR) + "/saori_probe" + PLUGIN_SUFFIX);
         ASSERT_FALSE(library.empty());
-        testsupport::write_file(dir.file(name + PLUGIN_SUFFIX), library);
+        testsupport::write_file(dir_.file(name + PLUGIN_SUFFIX), library);
     }
     // The configuration, then the SAORI table from it; what setup printed
     // is in setup_output.
     void set_up(const std::string& ini) {
         configure(ini);
         testsupport::StdoutCapture capture;
-        saori.setup(config, dir.path());
-        setup_output = capture.take();
+        saori_.setup(config_, dir_.path());
+        setup_output_ = capture.take();
     }
     void answer(const std::string& text) {
-        testsupport::write_file(dir.file("probe_answer.txt"), text);
+        testsupport::write_file(dir_.file("probe_answer.txt"), text);
     }
-    std::string probe_log() { return testsupport::read_file(dir.file("probe_log.txt")); }
-    std::string probe_request() { return testsupport::read_file(dir.file("probe_request.txt")); }
+    std::string probe_log() { return testsupport::read_file(dir_.file("probe_log.txt")); }
+    std::string probe_request() { return testsupport::read_file(dir_.file("probe_request.txt")); }
     // "load [<ghost folder>]" as the probe logs it.
-    std::string loaded() { return "load [" + dir.path() + "]\n"; }
+    std::string loaded() { return "load [" + dir_.path() + "]\n"; }
 
-    std::string setup_output;
+    std::string setup_output_;
 };
 
 TEST_F(SaoriFixture, RequestCarriesTheElementsAsArguments) {
@@ -64,7 +64,7 @@ TEST_F(SaoriFixture, RequestCarriesTheElementsAsArguments) {
     EXPECT_EQ(probe_request(),
               "EXECUTE SAORI/1.0\r\nArgument0: set_path\r\nArgument1: C:\\x\r\n" + kTail);
     EXPECT_EQ(int_of("r"), 200);
-    EXPECT_NE(output.find("buffer:EXECUTE SAORI/1.0\r\n"), std::string::npos) << output;
+    EXPECT_NE(output_.find("buffer:EXECUTE SAORI/1.0\r\n"), std::string::npos) << output_;
 }
 
 // Mended: an element holding a line end (here from the script's own
@@ -148,7 +148,7 @@ TEST_F(SaoriFixture, BadAnswerIsReported) {
     answer("SAORI/2.0 200 OK\r\n\r\n");
     open_log(0);
     run("char a[]; int r; r = saoricall(\"probe\", 1, a);");
-    EXPECT_NE(output.find(kBadAnswer), std::string::npos);
+    EXPECT_NE(output_.find(kBadAnswer), std::string::npos);
     EXPECT_NE(log_text().find(kBadAnswer), std::string::npos);
 }
 
@@ -161,7 +161,7 @@ TEST_F(SaoriFixture, UnknownAliasGivesMinusOneAndAddsNoEntry) {
     EXPECT_EQ(element("a", 0), "\"SAORI DLL Not Found.\"");
     EXPECT_EQ(element("a", 1), "\"SAORI DLL Not Found.\"");
     EXPECT_EQ(element("a", 2), "keep");
-    EXPECT_EQ(saori.entries().size(), 1u);
+    EXPECT_EQ(saori_.entries().size(), 1u);
     EXPECT_EQ(log_text().substr(log_text().find("#==")), kNotLoaded + kNotDefined);
     EXPECT_EQ(probe_log(), "");
 }
@@ -177,7 +177,7 @@ TEST_F(SaoriFixture, UnknownAliasTracesTheRequestItWouldSend) {
     std::string request = "EXECUTE SAORI/1.0\r\nArgument0: xy\r\nArgument1: \r\nArgument2: z\r\n";
     for (int i = 3; i < 65536; ++i) request += "Argument" + std::to_string(i) + ": \r\n";
     request += kTail;
-    EXPECT_NE(output.find("buffer:" + request + "\n send data:\n" + request + kNotDefined),
+    EXPECT_NE(output_.find("buffer:" + request + "\n send data:\n" + request + kNotDefined),
               std::string::npos);
     EXPECT_NE(log_text().find(" send data:\n" + request + " -- Saori_call::call_saori --\n"),
               std::string::npos);
@@ -192,7 +192,7 @@ TEST_F(SaoriFixture, ElementAsThirdArgumentIsRefused) {
     EXPECT_EQ(int_of("r"), -2);
     EXPECT_EQ(element("a", 0), "x");
     EXPECT_EQ(size_of("a"), 1);
-    EXPECT_NE(output.find(kNotAnArray), std::string::npos);
+    EXPECT_NE(output_.find(kNotAnArray), std::string::npos);
     EXPECT_EQ(probe_log(), "");
 }
 
@@ -223,12 +223,12 @@ TEST_F(SaoriFixture, HugeCountIsBoundedByTheArrayLimit) {
 TEST_F(SaoriFixture, LoadOnCallLoadsOnceUntilReleased) {
     install_probe("probe");
     set_up("saori : probe.dll probe loadoncall\n");
-    EXPECT_EQ(setup_output, "probe:\tprobe.dll:\t1\n0\n");
+    EXPECT_EQ(setup_output_, "probe:\tprobe.dll:\t1\n0\n");
     answer("SAORI/1.0 200 OK\r\n\r\n");
     run("char a[]; int r; r = saoricall(\"probe\", 0, a);");
     rerun();
     EXPECT_EQ(probe_log(), loaded() + "request\nrequest\n");
-    saori.unload_all();
+    saori_.unload_all();
     EXPECT_EQ(probe_log(), loaded() + "request\nrequest\nunload\n");
     rerun();
     EXPECT_EQ(int_of("r"), 200);
@@ -242,35 +242,35 @@ TEST_F(SaoriFixture, NoResidentLoadsAndReleasesForEveryCall) {
     run("char a[]; int r; r = saoricall(\"probe\", 0, a);");
     rerun();
     EXPECT_EQ(probe_log(), loaded() + "request\nunload\n" + loaded() + "request\nunload\n");
-    saori.unload_all();
+    saori_.unload_all();
     EXPECT_EQ(int_of("r"), 200);
 }
 
 TEST_F(SaoriFixture, PreloadIsGoneAfterRelease) {
     install_probe("probe");
     set_up("saori : probe.dll probe preload\n");
-    EXPECT_EQ(setup_output, "probe:\tprobe.dll:\t0\n1\n");
+    EXPECT_EQ(setup_output_, "probe:\tprobe.dll:\t0\n1\n");
     EXPECT_EQ(probe_log(), loaded());
     answer("SAORI/1.0 200 OK\r\n\r\n");
     run("char a[]; int r; r = saoricall(\"probe\", 0, a);");
     EXPECT_EQ(int_of("r"), 200);
-    saori.unload_all();
+    saori_.unload_all();
     rerun();
     EXPECT_EQ(int_of("r"), -1);
     EXPECT_EQ(probe_log(), loaded() + "request\nunload\n");
 }
 
 TEST_F(SaoriFixture, LibraryInASubfolderGetsItsOwnFolder) {
-    std::filesystem::create_directory(dir.file("sub"));
+    std::filesystem::create_directory(dir_.file("sub"));
     install_probe("sub/probe");
     set_up("saori : sub\\probe.dll probe\n");
-    EXPECT_EQ(testsupport::read_file(dir.file("sub/probe_log.txt")),
-              "load [" + dir.path() + "sub\\]\n");
+    EXPECT_EQ(testsupport::read_file(dir_.file("sub/probe_log.txt")),
+              "load [" + dir_.path() + "sub\\]\n");
 }
 
 TEST_F(SaoriFixture, LoadThatFailsLeavesThePlugInNotLoaded) {
     install_probe("probe");
-    testsupport::write_file(dir.file("probe_load_result.txt"), "0");
+    testsupport::write_file(dir_.file("probe_load_result.txt"), "0");
     set_up("saori : probe.dll probe noresident\n");
     open_log(0);
     run("char a[]; int r; r = saoricall(\"probe\", 0, a);");
@@ -291,7 +291,7 @@ class SaoriTable : public SaoriFixture, public testing::WithParamInterface<Table
 
 TEST_P(SaoriTable, Setup) {
     set_up(GetParam().ini);
-    EXPECT_EQ(setup_output, GetParam().printed);
+    EXPECT_EQ(setup_output_, GetParam().printed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SaoriFixture, EmptyBaseDirectoryIsTheCurrentFolder) {
     install_probe("probe");
     const std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
+    std::filesystem::current_path(dir_.path());
     script::Saori_module module;
     const int result = module.load("probe.dll", "");
     module.unload();

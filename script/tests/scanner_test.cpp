@@ -32,20 +32,20 @@ class ScannerTest : public testing::Test {
         std::FILE* file = platform::open_file(path, "r");
         ASSERT_NE(file, nullptr);
         files_.push_back(file);
-        scanner.set_input(file);
+        scanner_.set_input(file);
     }
     // The tokens up to the end of the current input (the end not included);
-    // standard output goes to `output`.
+    // standard output goes to `output_`.
     std::vector<Token> scan_to_end() {
         std::vector<Token> tokens;
         testsupport::StdoutCapture capture;
         for (int guard = 0; guard < 100000; ++guard) {
             std::int32_t value = -99;
-            int code = scanner.next_token(symbols, value);
+            int code = scanner_.next_token(symbols_, value);
             if (code == 0) break;
             tokens.push_back(Token{code, value});
         }
-        output = capture.take();
+        output_ = capture.take();
         return tokens;
     }
     std::vector<Token> scan(const std::string& text) {
@@ -56,9 +56,9 @@ class ScannerTest : public testing::Test {
         for (std::FILE* file : files_) std::fclose(file);
     }
 
-    script::Symbol symbols;
-    Scanner scanner;
-    std::string output;
+    script::Symbol symbols_;
+    Scanner scanner_;
+    std::string output_;
 
   private:
     testsupport::TempDir dir_;
@@ -76,7 +76,7 @@ TEST_F(ScannerTest, StatementGivesTokensValuesAndTraces) {
                                                         {TK_ASSIGN, 0},
                                                         {TK_NUMBER, 2},
                                                         {TK_SEMICOLON, 0}}));
-    EXPECT_EQ(output, "symbol_look : a\nsymbol_look : x\n");
+    EXPECT_EQ(output_, "symbol_look : a\nsymbol_look : x\n");
 }
 
 TEST_F(ScannerTest, OperatorsTakeTheLongestMatchInTableOrder) {
@@ -98,7 +98,7 @@ TEST_F(ScannerTest, KeywordsAreReservedAndCaseSensitive) {
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         EXPECT_EQ(tokens[i].code, 261 + static_cast<int>(i)) << i;
     }
-    EXPECT_EQ(output, "") << "keywords are not looked up as symbols";
+    EXPECT_EQ(output_, "") << "keywords are not looked up as symbols";
     EXPECT_EQ(scan("Int intx int1"),
               (std::vector<Token>{{TK_IDENT, 0}, {TK_IDENT, 1}, {TK_IDENT, 2}}));
 }
@@ -106,8 +106,9 @@ TEST_F(ScannerTest, KeywordsAreReservedAndCaseSensitive) {
 TEST_F(ScannerTest, IdentifiersTakeDotsAndUnderscoresAfterALetter) {
     EXPECT_EQ(scan("System.Request.Event a_b.1 _c"),
               (std::vector<Token>{{TK_IDENT, 0}, {TK_IDENT, 1}, {'_', 0}, {TK_IDENT, 2}}));
-    EXPECT_EQ(output, "symbol_look : System.Request.Event\nsymbol_look : a_b.1\nsymbol_look : c\n");
-    EXPECT_EQ(symbols.get_symbol_type(0), script::TYPE_CHAR);
+    EXPECT_EQ(output_,
+              "symbol_look : System.Request.Event\nsymbol_look : a_b.1\nsymbol_look : c\n");
+    EXPECT_EQ(symbols_.get_symbol_type(0), script::TYPE_CHAR);
     EXPECT_EQ(scan("a a"), (std::vector<Token>{{TK_IDENT, 3}, {TK_IDENT, 3}}));
 }
 
@@ -119,12 +120,12 @@ TEST_F(ScannerTest, NumbersAreDecimalDigitsOnly) {
                                                                     {TK_IDENT, 0},
                                                                     {TK_NUMBER, 7},
                                                                     {TK_NUMBER, 2147483647}}));
-    EXPECT_EQ(symbols.get_symbol_name(0), "x10");
+    EXPECT_EQ(symbols_.get_symbol_name(0), "x10");
 }
 
 TEST_F(ScannerTest, StringArrayNamesScanAsCharArrayOnceDeclared) {
     EXPECT_EQ(scan("s"), (std::vector<Token>{{TK_IDENT, 0}}));
-    symbols.set_symbol_type(0, script::TYPE_CHARDIM);
+    symbols_.set_symbol_type(0, script::TYPE_CHARDIM);
     EXPECT_EQ(scan("s"), (std::vector<Token>{{TK_CHARARRAY, 0}}));
 }
 
@@ -134,8 +135,8 @@ TEST_F(ScannerTest, CommentsAreSkippedAndTheirLinesCounted) {
     EXPECT_EQ(scan("/* x\n/* y **/b"), (std::vector<Token>{{TK_IDENT, 1}}))
         << "block comments do not nest";
     EXPECT_EQ(scan("a/**/b"), (std::vector<Token>{{TK_IDENT, 0}, {TK_IDENT, 1}}));
-    EXPECT_EQ(scanner.line(), 3);
-    EXPECT_EQ(scanner.start_condition(), Scanner::IN_CODE);
+    EXPECT_EQ(scanner_.line(), 3);
+    EXPECT_EQ(scanner_.start_condition(), Scanner::IN_CODE);
 }
 
 TEST_F(ScannerTest, UnknownBytesComeBackAsTheirOwnTokens) {
@@ -153,8 +154,8 @@ TEST_F(ScannerTest, NulByteIsAnUnknownByteNotTheEnd) {
 TEST_F(ScannerTest, CrLfArrivesAsLf) {
     EXPECT_EQ(scan("a\r\nb\r\n\"x\r\ny\"\r\n"),
               (std::vector<Token>{{TK_IDENT, 0}, {TK_IDENT, 1}, {TK_STRING, 2}}));
-    EXPECT_EQ(symbols.get_symbol_name(2), "xy");
-    EXPECT_EQ(scanner.line(), 5);
+    EXPECT_EQ(symbols_.get_symbol_name(2), "xy");
+    EXPECT_EQ(scanner_.line(), 5);
 }
 
 struct StringCase {
@@ -172,9 +173,9 @@ TEST_P(ScannerString, RegistersTheConstant) {
     std::vector<Token> tokens = scan("\"" + c.source + "\"");
     ASSERT_EQ(tokens.size(), 1u);
     EXPECT_EQ(tokens[0].code, TK_STRING);
-    EXPECT_EQ(symbols.get_symbol_name(tokens[0].value), c.constant);
-    EXPECT_EQ(symbols.get_symbol_type(tokens[0].value), script::TYPE_CONST);
-    EXPECT_EQ(output, c.printed + std::string(c.constant.c_str()) + "\n");
+    EXPECT_EQ(symbols_.get_symbol_name(tokens[0].value), c.constant);
+    EXPECT_EQ(symbols_.get_symbol_type(tokens[0].value), script::TYPE_CONST);
+    EXPECT_EQ(output_, c.printed + std::string(c.constant.c_str()) + "\n");
 }
 
 const std::string kHyou = "\x95\x5c";  // 表, whose second byte is a backslash
@@ -194,35 +195,35 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScannerTest, StringWithTheTextOfANameIsThatSymbol) {
     EXPECT_EQ(scan("count \"count\""), (std::vector<Token>{{TK_IDENT, 0}, {TK_STRING, 0}}));
-    EXPECT_EQ(symbols.get_symbol_type(0), script::TYPE_NONE);
+    EXPECT_EQ(symbols_.get_symbol_type(0), script::TYPE_NONE);
 }
 
 TEST_F(ScannerTest, LineCounterCountsEveryLineFeedAndIsNeverReset) {
     scan("a\n\"x\ny\"\n// c\n/* \n */\n");
-    EXPECT_EQ(scanner.line(), 7);
+    EXPECT_EQ(scanner_.line(), 7);
     scan("\n\nb");
-    EXPECT_EQ(scanner.line(), 9);
+    EXPECT_EQ(scanner_.line(), 9);
 }
 
 TEST_F(ScannerTest, UnterminatedStringCarriesIntoTheNextInput) {
     EXPECT_EQ(scan("a \"abc"), (std::vector<Token>{{TK_IDENT, 0}}));
-    EXPECT_EQ(scanner.start_condition(), Scanner::IN_STRING);
-    EXPECT_EQ(symbols.symbol_count(), 1) << "a string cut off by the end is not registered";
+    EXPECT_EQ(scanner_.start_condition(), Scanner::IN_STRING);
+    EXPECT_EQ(symbols_.symbol_count(), 1) << "a string cut off by the end is not registered";
     EXPECT_EQ(scan("def\" b"), (std::vector<Token>{{TK_STRING, 1}, {TK_IDENT, 2}}));
-    EXPECT_EQ(symbols.get_symbol_name(1), "abcdef");
+    EXPECT_EQ(symbols_.get_symbol_name(1), "abcdef");
 }
 
 TEST_F(ScannerTest, UnterminatedCommentCarriesIntoTheNextInput) {
     EXPECT_EQ(scan("a /* b"), (std::vector<Token>{{TK_IDENT, 0}}));
-    EXPECT_EQ(scanner.start_condition(), Scanner::IN_COMMENT);
+    EXPECT_EQ(scanner_.start_condition(), Scanner::IN_COMMENT);
     EXPECT_EQ(scan("c */ d"), (std::vector<Token>{{TK_IDENT, 1}}));
-    EXPECT_EQ(symbols.get_symbol_name(1), "d");
+    EXPECT_EQ(symbols_.get_symbol_name(1), "d");
 }
 
 TEST_F(ScannerTest, NewInputIsReadAfreshAfterTheEnd) {
     scan("a b");
     std::int32_t value = 0;
-    EXPECT_EQ(scanner.next_token(symbols, value), 0) << "the same input: the end, again";
+    EXPECT_EQ(scanner_.next_token(symbols_, value), 0) << "the same input: the end, again";
     EXPECT_EQ(scan("c"), (std::vector<Token>{{TK_IDENT, 2}}));
 }
 
@@ -230,10 +231,10 @@ TEST_F(ScannerTest, NewInputDropsWhatIsLeftOfTheOldOne) {
     set_input("a b c");
     std::int32_t value = 0;
     testsupport::StdoutCapture capture;
-    EXPECT_EQ(scanner.next_token(symbols, value), TK_IDENT);
+    EXPECT_EQ(scanner_.next_token(symbols_, value), TK_IDENT);
     capture.take();
     EXPECT_EQ(scan("d"), (std::vector<Token>{{TK_IDENT, 1}}));
-    EXPECT_EQ(symbols.get_symbol_name(1), "d");
+    EXPECT_EQ(symbols_.get_symbol_name(1), "d");
 }
 
 // The input is read in pieces of at most 8192 bytes: tokens that straddle
@@ -244,11 +245,11 @@ TEST_F(ScannerTest, TokensAcrossReadPiecesStayWhole) {
     std::string gap(8190, ' ');
     EXPECT_EQ(scan(pad + "==" + gap + "/*" + gap + "*/" + gap + "ab"),
               (std::vector<Token>{{TK_EQ, 0}, {TK_IDENT, 0}}));
-    EXPECT_EQ(symbols.get_symbol_name(0), "ab");
+    EXPECT_EQ(symbols_.get_symbol_name(0), "ab");
     std::string word(12000, 'w');
     EXPECT_EQ(scan(pad + word + " \"" + std::string(9000, 'q') + "\""),
               (std::vector<Token>{{TK_IDENT, 1}, {TK_STRING, 2}}));
-    EXPECT_EQ(symbols.get_symbol_name(1), word);
+    EXPECT_EQ(symbols_.get_symbol_name(1), word);
 }
 
 TEST_F(ScannerTest, TokenLongerThanTheBufferIsFatalButNotTheEnd) {
@@ -257,11 +258,11 @@ TEST_F(ScannerTest, TokenLongerThanTheBufferIsFatalButNotTheEnd) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "input buffer overflow, can't enlarge buffer because scanner uses REJECT\n");
     EXPECT_EQ(tokens, (std::vector<Token>{{TK_IDENT, 0}}));
-    EXPECT_TRUE(scanner.failed());
+    EXPECT_TRUE(scanner_.failed());
     std::int32_t value = 0;
-    EXPECT_EQ(scanner.next_token(symbols, value), 0) << "it stays at the end";
+    EXPECT_EQ(scanner_.next_token(symbols_, value), 0) << "it stays at the end";
     EXPECT_EQ(scan("c"), (std::vector<Token>{{TK_IDENT, 1}})) << "a new input starts over";
-    EXPECT_FALSE(scanner.failed());
+    EXPECT_FALSE(scanner_.failed());
     EXPECT_EQ(scan(std::string(Scanner::kBufferSize - 1, 'v')).size(), 1u);
 }
 
@@ -271,12 +272,12 @@ TEST_F(ScannerTest, ReadFailureIsFatal) {
     testsupport::TempDir folder;
     std::FILE* file = std::fopen(folder.path().c_str(), "r");
     ASSERT_NE(file, nullptr);
-    scanner.set_input(file);
+    scanner_.set_input(file);
     testing::internal::CaptureStderr();
     std::vector<Token> tokens = scan_to_end();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "input in flex scanner failed\n");
     EXPECT_TRUE(tokens.empty());
-    EXPECT_TRUE(scanner.failed());
+    EXPECT_TRUE(scanner_.failed());
     std::fclose(file);
 }
 #endif

@@ -22,7 +22,7 @@ dic_data::Target dic_data::target_of(std::string_view name, std::string_view con
     std::string scratch;
     std::string_view word;
     name.remove_prefix(kit::read_token_view(word, scratch, name, kit::TOKEN_WORD));
-    if (word != "vetrel") return Target{&entries.get(word), keep_condition(condition)};
+    if (word != "vetrel") return Target{&entries_.get(word), keep_condition(condition)};
     name.remove_prefix(kit::read_token_view(word, scratch, name, kit::TOKEN_WORD));
     if (word != "event") return Target{};
     name.remove_prefix(kit::read_token_view(word, scratch, name, kit::TOKEN_WORD));
@@ -30,17 +30,17 @@ dic_data::Target dic_data::target_of(std::string_view name, std::string_view con
     kit::trim_left(name);
     std::string key = kEventPrefix;
     key += word;
-    return Target{&entries.get(key), keep_condition(name)};
+    return Target{&entries_.get(key), keep_condition(name)};
 }
 
 const EventCondition* dic_data::keep_condition(std::string_view condition) {
     if (condition.empty()) return nullptr;
     // Read only for the first line that gives this text.
-    return &conditions.try_emplace(std::string(condition), condition).first->second;
+    return &conditions_.try_emplace(std::string(condition), condition).first->second;
 }
 
 int dic_data::pick_word(std::string_view& out, std::string_view name, MtState& random) const {
-    const WordList* words = entries.find(name);
+    const WordList* words = entries_.find(name);
     if (words == nullptr || words->empty()) return 0;
     out = words->word(mt_random(random, static_cast<std::uint32_t>(words->size())));
     return 1;
@@ -70,7 +70,7 @@ int dic_data::choose_event_answer(std::string_view& out, const s20_data& request
         long_key = kEventPrefix + request.Event;
         key = long_key;
     }
-    const WordList* found = entries.find(key);
+    const WordList* found = entries_.find(key);
     if (found == nullptr || found->empty()) return 0;
     const WordList& answers = *found;
     // A condition depends on the request alone: each is judged once.  Most

@@ -46,7 +46,7 @@ class dic_data {
     };
     Target target_of(std::string_view name, std::string_view condition);
     // The word's bytes, kept for the entries it is added to.
-    const char* keep_word(std::string_view word) { return word_bytes.keep(word); }
+    const char* keep_word(std::string_view word) { return word_bytes_.keep(word); }
     // Adds word to every target in turn; nothing to a target of no entry.
     // The word's bytes are kept once for all of them.
     void add_to(const std::vector<Target>& targets, std::string_view word) {
@@ -75,12 +75,12 @@ class dic_data {
     // same text; null for the empty one.
     const EventCondition* keep_condition(std::string_view condition);
 
-    WordListIndex entries;
+    WordListIndex entries_;
     // The bytes of every word, once for all the entries that hold it.
-    WordStore word_bytes;
+    WordStore word_bytes_;
     // The conditions of the words that have one, by their text; a map's
     // values stay where the words point.
-    std::unordered_map<std::string, EventCondition> conditions;
+    std::unordered_map<std::string, EventCondition> conditions_;
 };
 
 }  // namespace shiori

@@ -70,36 +70,36 @@ class PairReader {
   public:
     template <typename Store>
     void read(std::string_view line, const Store& store) {
-        names.clear();
+        names_.clear();
         std::size_t held_names = 0;
         bool colon = false;
         do {
-            const std::string_view name = take_token(line, token, kit::TOKEN_NAME);
+            const std::string_view name = take_token(line, token_, kit::TOKEN_NAME);
             if (!name.empty()) {
-                // A name read into token would change with the next token.
+                // A name read into token_ would change with the next token.
                 const char* kept = name.data();
-                if (kept == token.data()) {
-                    if (held_names == held.size()) held.emplace_back();
-                    kept = held[held_names++].assign(name).data();
+                if (kept == token_.data()) {
+                    if (held_names == held_.size()) held_.emplace_back();
+                    kept = held_[held_names++].assign(name).data();
                 }
                 // Made from its fields, not copied whole (see take_token).
-                names.emplace_back(kept, name.size());
+                names_.emplace_back(kept, name.size());
             }
             colon = take_separator(line);
         } while (!colon && !line.empty());
         while (!line.empty()) {
-            const std::string_view value = take_token(line, token, kit::TOKEN_VALUE);
-            if (!value.empty()) store(names, value);
+            const std::string_view value = take_token(line, token_, kit::TOKEN_VALUE);
+            if (!value.empty()) store(names_, value);
             take_separator(line);
         }
     }
 
   private:
-    std::vector<std::string_view> names;
+    std::vector<std::string_view> names_;
     // The names that are not views of the line; a deque, so that they stay
     // where they are while more are added.
-    std::deque<std::string> held;
-    std::string token;
+    std::deque<std::string> held_;
+    std::string token_;
 };
 
 // Adds the words of dictionary lines.
@@ -107,26 +107,27 @@ class DictLineReader {
   public:
     void read(dic_data& dictionary, std::string_view line) {
         // The names of a line find their entries once, for all its words.
-        targets.clear();
+        targets_.clear();
         WordList* only = nullptr;
-        pairs.read(line, [&](const std::vector<std::string_view>& names, std::string_view word) {
-            if (targets.empty()) {
+        pairs_.read(line, [&](const std::vector<std::string_view>& names, std::string_view word) {
+            if (targets_.empty()) {
                 for (std::string_view name : names)
-                    targets.push_back(dictionary.target_of(name, ""));
+                    targets_.push_back(dictionary.target_of(name, ""));
                 // Most lines name one entry, and no condition.
-                if (targets.size() == 1 && targets[0].condition == nullptr) only = targets[0].words;
+                if (targets_.size() == 1 && targets_[0].condition == nullptr)
+                    only = targets_[0].words;
             }
             if (only != nullptr) {
                 only->add(dictionary.keep_word(word), nullptr);
             } else {
-                dictionary.add_to(targets, word);
+                dictionary.add_to(targets_, word);
             }
         });
     }
 
   private:
-    PairReader pairs;
-    std::vector<dic_data::Target> targets;
+    PairReader pairs_;
+    std::vector<dic_data::Target> targets_;
 };
 
 }  // namespace

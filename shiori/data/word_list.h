@@ -84,17 +84,17 @@ class WordStore {
         std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
     }
     char* room_for(std::size_t size) {
-        if (size > left) return new_room(size);
-        char* const at = cursor;
-        cursor += size;
-        left -= size;
+        if (size > left_) return new_room(size);
+        char* const at = cursor_;
+        cursor_ += size;
+        left_ -= size;
         return at;
     }
     char* new_room(std::size_t size);
 
-    std::vector<std::unique_ptr<char[]>> blocks;
-    char* cursor = nullptr;
-    std::size_t left = 0;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* cursor_ = nullptr;
+    std::size_t left_ = 0;
 };
 
 // The words of one entry in the order they were added, each a word kept in
@@ -107,23 +107,23 @@ class WordList {
   public:
     // Adds a word kept in the store.
     void add(const char* kept, const EventCondition* condition) {
-        if (words.empty() || condition != last_condition) take_condition(condition);
-        words.push_back(kept);
-        if (slot_per_word) {
-            slots_of_words.push_back(last_slot);
-            ++words_per_slot[last_slot];
+        if (words_.empty() || condition != last_condition_) take_condition(condition);
+        words_.push_back(kept);
+        if (slot_per_word_) {
+            slots_of_words_.push_back(last_slot_);
+            ++words_per_slot_[last_slot_];
         }
     }
-    std::size_t size() const { return words.size(); }
-    bool empty() const { return words.empty(); }
+    std::size_t size() const { return words_.size(); }
+    bool empty() const { return words_.empty(); }
     // Word i (below size()), valid while the store lives.
-    std::string_view word(std::size_t i) const { return WordStore::read(words[i]); }
+    std::string_view word(std::size_t i) const { return WordStore::read(words_[i]); }
     // The different conditions of the words, each once; a condition's slot
     // is its place here.
-    const std::vector<const EventCondition*>& conditions() const { return distinct_conditions; }
+    const std::vector<const EventCondition*>& conditions() const { return distinct_conditions_; }
     // How many words carry the condition of slot s.
     std::size_t words_with(std::size_t s) const {
-        return slot_per_word ? words_per_slot[s] : words.size();
+        return slot_per_word_ ? words_per_slot_[s] : words_.size();
     }
     // The place of the word that is the chosen-th (from 0) of those whose
     // condition's slot is marked in holds; chosen must be below their number.
@@ -134,17 +134,17 @@ class WordList {
 
     // What adding a word reads comes first, to share as few cache lines
     // as may be: a file adds to many entries in turn.
-    std::vector<const char*> words;
+    std::vector<const char*> words_;
     // Every word of a dictionary line comes with the same condition.
-    const EventCondition* last_condition = nullptr;
-    std::uint32_t last_slot = 0;
+    const EventCondition* last_condition_ = nullptr;
+    std::uint32_t last_slot_ = 0;
     // Most entries have one condition, or none: their words need no slots
     // of their own until a second condition comes.
-    bool slot_per_word = false;
-    std::vector<std::uint32_t> slots_of_words;
-    std::vector<const EventCondition*> distinct_conditions;
-    std::vector<std::uint32_t> words_per_slot;  // index: slot; kept with slots_of_words
-    std::unordered_map<const EventCondition*, std::uint32_t> slots;
+    bool slot_per_word_ = false;
+    std::vector<std::uint32_t> slots_of_words_;
+    std::vector<const EventCondition*> distinct_conditions_;
+    std::vector<std::uint32_t> words_per_slot_;  // index: slot; kept with slots_of_words_
+    std::unordered_map<const EventCondition*, std::uint32_t> slots_;
 };
 
 // Word lists by name, found by hash without a copy of the name looked for:
@@ -179,10 +179,10 @@ class WordListIndex {
     std::size_t place_of(std::string_view name, std::size_t hash) const;
     void grow();
 
-    std::deque<Named> lists;
+    std::deque<Named> lists_;
     // A power of two of them, at most half in use.
-    std::vector<Place> places;
-    std::size_t places_used = 0;
+    std::vector<Place> places_;
+    std::size_t places_used_ = 0;
 };
 
 }  // namespace shiori

@@ -15,11 +15,11 @@ class Generator : public testing::Test {
     // The tempered word of the next draw: mt_real is that word times 2^-32,
     // exactly.
     std::uint32_t next_word() {
-        return static_cast<std::uint32_t>(shiori::mt_real(mt) * 4294967296.0);
+        return static_cast<std::uint32_t>(shiori::mt_real(mt_) * 4294967296.0);
     }
-    std::uint32_t mt_random(std::uint32_t n) { return shiori::mt_random(mt, n); }
+    std::uint32_t mt_random(std::uint32_t n) { return shiori::mt_random(mt_, n); }
 
-    shiori::MtState mt;
+    shiori::MtState mt_;
 };
 
 TEST_F(Generator, UnseededDrawsAsSeed5489) {
@@ -34,23 +34,23 @@ TEST_F(Generator, UnseededDrawsAsSeed5489) {
 
 TEST_F(Generator, EverySeedDrawsAsTheOracleAcrossBlocks) {
     for (std::uint32_t seed : {0u, 1u, 5489u, 19650218u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
-        shiori::mt_seed(mt, seed);
+        shiori::mt_seed(mt_, seed);
         std::mt19937 oracle(seed);
         for (int i = 0; i < 2000; ++i) ASSERT_EQ(next_word(), oracle()) << seed << " draw " << i;
     }
 }
 
 TEST_F(Generator, SeedingInTheMiddleOfABlockStartsOver) {
-    shiori::mt_seed(mt, 11);
+    shiori::mt_seed(mt_, 11);
     for (int i = 0; i < 100; ++i) next_word();
-    shiori::mt_seed(mt, 12);
+    shiori::mt_seed(mt_, 12);
     std::mt19937 oracle(12);
     for (int i = 0; i < 700; ++i) ASSERT_EQ(next_word(), oracle()) << i;
 }
 
 TEST_F(Generator, RandomIsTheExactProductAndStaysBelowN) {
     const std::uint32_t ns[] = {1u, 2u, 3u, 10u, 1000003u, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu};
-    shiori::mt_seed(mt, 2024);
+    shiori::mt_seed(mt_, 2024);
     std::mt19937 oracle(2024);
     for (int round = 0; round < 20000; ++round) {
         for (std::uint32_t n : ns) {
@@ -64,7 +64,7 @@ TEST_F(Generator, RandomIsTheExactProductAndStaysBelowN) {
 }
 
 TEST_F(Generator, ZeroAndOneStillTakeOneWordEach) {
-    shiori::mt_seed(mt, 3);
+    shiori::mt_seed(mt_, 3);
     std::mt19937 oracle(3);
     EXPECT_EQ(mt_random(0), 0u);
     oracle();
@@ -84,7 +84,7 @@ TEST_F(Generator, LargestNNeverRoundsUpForWordsNearTheTop) {
         ++draws;
     } while (word < 0xFFFFF800u && draws < 100000000u);
     ASSERT_GE(word, 0xFFFFF800u);
-    shiori::mt_seed(mt, 77);
+    shiori::mt_seed(mt_, 77);
     for (std::uint64_t i = 1; i < draws; ++i) mt_random(1);
     EXPECT_EQ(mt_random(0xFFFFFFFFu), word - 1);
 }
