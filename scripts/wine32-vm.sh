@@ -40,7 +40,8 @@
 #
 # Settings: VETREL_VM_CPUS (default: all processors, at most 8), VETREL_VM_MEMORY
 # in MiB (default 1024 + 512 per processor).  KVM is used where /dev/kvm is
-# open to us, else QEMU's own emulation (TCG), which is what makes a run slow.
+# open to us and boots the machine's kernel (a probe at each boot, of at most
+# 30 seconds), else QEMU's own emulation (TCG), which is what makes a run slow.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${XDG_CACHE_HOME:-${HOME:?}/.cache}/vetrel/wine32-vm
@@ -113,6 +114,25 @@ sleep 60
 INIT
 }
 
+# Without SMAP: with it, the guest kernel oopses on the 32-bit iret that
+# every wine32 start makes under this emulation.
+cpu=(-cpu max,-smap)
+
+# True when KVM is open to us and boots the machine's kernel.  Under nested
+# virtualisation it has been seen to hang the kernel before its first line,
+# for good.  The probe boots the kernel without a root disk: it panics at
+# once and, with -no-reboot, QEMU ends.
+kvm_boots() {
+  [ -w /dev/kvm ] || return 1
+  if timeout 30 qemu-system-x86_64 -nodefaults -no-user-config -display none -no-reboot \
+    -accel kvm "${cpu[@]}" -m 512 -kernel "$vm/vmlinuz" -append "console=ttyS0 panic=-1" \
+    -serial null </dev/null >/dev/null 2>&1; then
+    return 0
+  fi
+  echo "wine32-vm: KVM does not boot the machine here: QEMU's own emulation instead" >&2
+  return 1
+}
+
 # Boots the machine once with a job script (standard input) and returns its
 # status.  KEEP is yes to keep what the job changes on the disk, else no.
 # The job lies in a folder of this run in the work tree's build/, which the
@@ -125,13 +145,11 @@ boot() {
   local job=$scratch/job.sh
   cat >"$job"
   local accel=(-accel tcg,thread=multi)
-  if [ -w /dev/kvm ]; then accel=(-accel kvm); fi
+  if kvm_boots; then accel=(-accel kvm); fi
   local disk=(-drive "file=$vm/disk.img,format=raw,if=virtio,cache=unsafe")
   if [ "$keep" = no ]; then disk+=(-snapshot); fi
-  # Without SMAP: with it, the guest kernel oopses on the 32-bit iret that
-  # every wine32 start makes under this emulation.
   qemu-system-x86_64 -nodefaults -no-user-config -display none -no-reboot \
-    "${accel[@]}" -cpu max,-smap -smp "$cpus" -m "$memory" \
+    "${accel[@]}" "${cpu[@]}" -smp "$cpus" -m "$memory" \
     -kernel "$vm/vmlinuz" -initrd "$vm/initrd.img" \
     -append "root=/dev/vda rw console=ttyS0 loglevel=5 panic=-1 mitigations=off init=/sbin/vetrel-vm-init vetrel.job=${job#"$root"/}" \
     "${disk[@]}" \
