@@ -7,7 +7,8 @@
 # Where the suites run, chosen by VETREL_WINE (default auto):
 #   wine32  here, on a machine whose kernel runs 32-bit x86 code.
 #   vm      in a small Debian machine emulated by QEMU (scripts/wine32-vm.sh),
-#           made once and kept in build/wine32-vm/.
+#           made once per machine and kept in the user's cache folder
+#           (~/.cache/vetrel/wine32-vm/), where every work tree finds it.
 #   auto    wine32 where the kernel runs 32-bit code, else vm.
 #   wine64  a quick look instead: the same suites built for 64-bit Windows
 #           (preset windows-x64) under 64-bit Wine.  The Win32 code is the

@@ -9,8 +9,16 @@
 # setup makes the machine unless it is made already: a Debian root of this
 # machine's own release, from this machine's own package source (debootstrap),
 # holding the Debian kernel, wine32:i386 and ctest, on a disk image, with a
-# 32-bit Wine prefix made in a first boot.  It all stays in build/wine32-vm/
-# and is made again only when what makes it here changes.
+# 32-bit Wine prefix made in a first boot.  It is made once per machine, not
+# per work tree: it is kept in the user's cache folder,
+# ${XDG_CACHE_HOME:-~/.cache}/vetrel/wine32-vm/KEY/, where KEY is a hash of what
+# makes it (the functions below that make it, the release and the package
+# source), so that every work tree and clone on this machine with the same
+# making boots the same one, and a change to the making makes a new one
+# beside it.  It is made under a lock in a folder of its own and renamed into
+# place when whole: two runs at once make it once, and a run never boots half
+# a machine.  A machine of another key that no run has used for a week is
+# removed when a new one is made; rm -rf that cache folder removes them all.
 #
 # run (which sets up first if needed) boots the machine and runs COMMAND there
 # as root, in the current folder, which must lie inside this work tree: the
@@ -18,7 +26,11 @@
 # CTest's files and the paths inside them are the same on both sides, and
 # what the command writes there comes back.  The guest's output is shown as it
 # comes; the exit status is the command's.  The machine's disk is thrown away
-# after each run (-snapshot): every run starts from the same clean machine.
+# after each run (-snapshot; QEMU keeps what the guest writes in a temporary
+# file of its own): every run starts from the same clean machine, and a run
+# only reads the machine's folder, so that runs from several work trees may
+# boot it at the same time.  What a run writes (its job script and status)
+# goes to the work tree's build/ folder.
 # Exported GTEST_* variables are passed to the command.  Each --local folder
 # (inside the work tree) is copied into the machine's memory and seen there
 # at its own path, so that the programs run from it are not read through the
@@ -28,10 +40,14 @@
 #
 # Settings: VETREL_VM_CPUS (default: all processors, at most 8), VETREL_VM_MEMORY
 # in MiB (default 1024 + 512 per processor).  KVM is used where /dev/kvm is
-# open to us, else QEMU's own emulation (TCG), which is what makes a run slow.
+# open to us and boots the machine's kernel (a probe at each boot, of at most
+# 30 seconds), else QEMU's own emulation (TCG), which is what makes a run slow.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-vm=$root/build/wine32-vm
+cache=${XDG_CACHE_HOME:-${HOME:?}/.cache}/vetrel/wine32-vm
+# The machine's folder, once setup has chosen it (and the folder it is being
+# made in, while it is).
+vm=
 
 usage() {
   echo "usage: wine32-vm.sh setup | run [--local FOLDER]... COMMAND [ARG...] | cpus" >&2
@@ -98,36 +114,59 @@ sleep 60
 INIT
 }
 
+# Without SMAP: with it, the guest kernel oopses on the 32-bit iret that
+# every wine32 start makes under this emulation.
+cpu=(-cpu max,-smap)
+
+# True when KVM is open to us and boots the machine's kernel.  Under nested
+# virtualisation it has been seen to hang the kernel before its first line,
+# for good.  The probe boots the kernel without a root disk: it panics at
+# once and, with -no-reboot, QEMU ends.
+kvm_boots() {
+  [ -w /dev/kvm ] || return 1
+  if timeout 30 qemu-system-x86_64 -nodefaults -no-user-config -display none -no-reboot \
+    -accel kvm "${cpu[@]}" -m 512 -kernel "$vm/vmlinuz" -append "console=ttyS0 panic=-1" \
+    -serial null </dev/null >/dev/null 2>&1; then
+    return 0
+  fi
+  echo "wine32-vm: KVM does not boot the machine here: QEMU's own emulation instead" >&2
+  return 1
+}
+
 # Boots the machine once with a job script (standard input) and returns its
 # status.  KEEP is yes to keep what the job changes on the disk, else no.
+# The job lies in a folder of this run in the work tree's build/, which the
+# guest sees through the share.
 boot() {
   local keep=$1
-  local job=$vm/job/job.sh
-  mkdir -p "$vm/job"
+  mkdir -p "$root/build"
+  local scratch
+  scratch=$(mktemp -d "$root/build/wine32-vm-run.XXXXXX")
+  local job=$scratch/job.sh
   cat >"$job"
-  rm -f "$job.status"
   local accel=(-accel tcg,thread=multi)
-  if [ -w /dev/kvm ]; then accel=(-accel kvm); fi
+  if kvm_boots; then accel=(-accel kvm); fi
   local disk=(-drive "file=$vm/disk.img,format=raw,if=virtio,cache=unsafe")
   if [ "$keep" = no ]; then disk+=(-snapshot); fi
-  # Without SMAP: with it, the guest kernel oopses on the 32-bit iret that
-  # every wine32 start makes under this emulation.
   qemu-system-x86_64 -nodefaults -no-user-config -display none -no-reboot \
-    "${accel[@]}" -cpu max,-smap -smp "$cpus" -m "$memory" \
+    "${accel[@]}" "${cpu[@]}" -smp "$cpus" -m "$memory" \
     -kernel "$vm/vmlinuz" -initrd "$vm/initrd.img" \
     -append "root=/dev/vda rw console=ttyS0 loglevel=5 panic=-1 mitigations=off init=/sbin/vetrel-vm-init vetrel.job=${job#"$root"/}" \
     "${disk[@]}" \
     -virtfs "local,path=$root,mount_tag=share,security_model=none,id=share" \
-    -serial stdio </dev/null
-  if [ ! -f "$job.status" ]; then
+    -serial stdio </dev/null || true
+  local status=1
+  if [ -f "$job.status" ]; then
+    status=$(cat "$job.status")
+  else
     echo "wine32-vm: the machine stopped before the job ended" >&2
-    return 1
   fi
-  return "$(cat "$job.status")"
+  rm -rf "$scratch"
+  return "$status"
 }
 
-# Everything that makes the machine: its text, with guest_init's and
-# mirror's, stamps the machine made.
+# Everything that makes the machine, in the folder $vm names: its text, with
+# guest_init's, mirror's and release's, is in the machine's key.
 make_machine() {
   local codename source
   codename=$(release)
@@ -137,9 +176,6 @@ make_machine() {
     return 1
   fi
   "$root/scripts/ensure-packages.sh" qemu-system-x86 debootstrap e2fsprogs
-  umount "$vm/root/proc" 2>/dev/null || true
-  rm -rf --one-file-system "$vm/root" "$vm/disk.img" "$vm/stamp"
-  mkdir -p "$vm"
   echo "wine32-vm: debootstrap $codename from $source"
   debootstrap --variant=minbase "$codename" "$vm/root" "$source" >"$vm/debootstrap.log" 2>&1 || {
     tail -20 "$vm/debootstrap.log" >&2
@@ -194,18 +230,88 @@ lap() {
   started=$SECONDS
 }
 
-setup() {
-  local stamp
-  stamp=$( (declare -f make_machine guest_init mirror) | sha256sum | cut -d' ' -f1)
-  mkdir -p "$vm"
-  exec 8>"$vm/lock"
-  flock 8
-  if [ "$(cat "$vm/stamp" 2>/dev/null)" = "$stamp" ]; then return 0; fi
-  echo "wine32-vm: making the machine in $vm (once)"
+# The key of the machine this script makes here: everything that makes it.
+machine_key() {
+  local codename
+  codename=$(release)
+  {
+    declare -f make_machine guest_init mirror release
+    echo "$codename $(mirror "$codename")"
+  } | sha256sum | cut -c1-16
+}
+
+machine_made() {
+  [ -f "$1/vmlinuz" ] && [ -f "$1/initrd.img" ] && [ -f "$1/disk.img" ]
+}
+
+# Removes a machine's folder, or one a making left; a making stopped midway
+# may leave the chroot's /proc (or debootstrap's mounts) mounted in it.
+discard() {
+  local mount
+  awk -v under="$1/" 'index($2, under) == 1 { print $2 }' /proc/self/mounts | sort -r |
+    while read -r mount; do umount "$mount" 2>/dev/null || umount -l "$mount" || true; done
+  rm -rf --one-file-system "$1"
+}
+
+# Machines of other keys (made by other versions of this script) that no run
+# has used for a week, and what their makings left.  One in use, or in the
+# making, holds its lock and stays.  Not at once: two work trees that make
+# machines of two keys in turn would else make each other's again and again.
+remove_unused() {
+  local lock other
+  for lock in "$cache"/*.lock; do
+    other=${lock%.lock}
+    if [ "$other" = "$vm" ] || [ -z "$(find "$lock" -mtime +6)" ]; then continue; fi
+    (
+      flock -n 9 || exit 0
+      if [ -z "$(find "$lock" -mtime +6)" ]; then exit 0; fi
+      echo "wine32-vm: removing $other, which no run has used for a week"
+      for folder in "$other" "$other".making.*; do
+        if [ -e "$folder" ]; then discard "$folder"; fi
+      done
+      rm -f "$lock"
+    ) 9<"$lock" || echo "wine32-vm: could not remove all of $other" >&2
+  done
+}
+
+# Makes the machine in a folder of its own and renames it into place: called
+# with the machine's lock held.
+make_in_place() {
+  local folder
+  for folder in "$vm".making.* "$vm"; do
+    if [ -e "$folder" ]; then discard "$folder"; fi
+  done
+  local final=$vm
+  vm=$(mktemp -d "$final.making.XXXXXX")
+  trap 'discard "$vm"' EXIT
+  trap 'exit 143' TERM
+  trap 'exit 130' INT
+  echo "wine32-vm: making the machine in $final (once on this machine)"
   make_machine
-  echo "$stamp" >"$vm/stamp"
+  mv -T "$vm" "$final"
+  trap - EXIT TERM INT
+  vm=$final
   echo "wine32-vm: machine made"
   printf '  %s\n' "${timings[@]}"
+  remove_unused
+}
+
+# Chooses the machine and makes it if it is not made yet.  Holds its lock
+# until the script ends: shared, for the run's boot, once it is made.
+setup() {
+  "$root/scripts/ensure-packages.sh" qemu-system-x86
+  mkdir -p "$cache"
+  vm=$cache/$(machine_key)
+  exec 8>>"$vm.lock"
+  flock 8
+  # The lock's time is the machine's last use, for remove_unused.
+  touch "$vm.lock"
+  if machine_made "$vm"; then
+    echo "wine32-vm: the machine made in $vm" >&2
+  else
+    make_in_place
+  fi
+  flock -s 8
 }
 
 inside_work_tree() {
