@@ -355,11 +355,11 @@ TEST_P(StaleTemporaryFile, IsReplacedAndNothingOutsideIsWritten) {
     {
         testsupport::Watchdog watchdog(60, "a temporary file was opened on a FIFO");
         load("", kSaveOnRequest);
-        printed_at_load = printed;
+        printed_at_load = printed_;
         EXPECT_EQ(send(shiori3("OnSave")), answer_200("Vetrel"));
     }
     EXPECT_EQ(printed_at_load.find("File Write Error"), std::string::npos) << printed_at_load;
-    EXPECT_EQ(printed.find("File Write Error"), std::string::npos) << printed;
+    EXPECT_EQ(printed_.find("File Write Error"), std::string::npos) << printed_;
     EXPECT_EQ(testsupport::read_file(outside), "kept\n");
     EXPECT_EQ(fs::symlink_status(ghost_.file("ghost_save.txt")).type(), fs::file_type::regular);
     EXPECT_EQ(file("ghost_save.txt"), "INT : count : 7\n");
@@ -388,8 +388,8 @@ TEST_F(Engine, PlugInThatIsAFifoIsRefusedAsAMissingOne) {
     ASSERT_EQ(::mkfifo(ghost_.file("p.so").c_str(), 0600), 0);
     testsupport::Watchdog watchdog(60, "a load read a plug-in from a FIFO");
     load("saori : p.so p preload\nsaori : missing.so q preload\n", kCallFromRequest);
-    EXPECT_NE(printed.find("p:\tp.so:\t0\n0\nq:\tmissing.so:\t0\n0\n"), std::string::npos)
-        << printed;
+    EXPECT_NE(printed_.find("p:\tp.so:\t0\n0\nq:\tmissing.so:\t0\n0\n"), std::string::npos)
+        << printed_;
     for (const char* alias : {"p", "q"}) {
         EXPECT_EQ(send(shiori3("OnTest", "Reference0: " + std::string(alias) + "\r\n")),
                   answer_200("Vetrel"))
@@ -405,8 +405,8 @@ TEST_F(Engine, PlugInReachedThroughALinkLoads) {
     ASSERT_EQ(::symlink(plugin.c_str(), ghost_.file(std::string("echo") + PLUGIN_SUFFIX).c_str()),
               0);
     load("saori : echo.dll echo preload\n", kEchoScript);
-    EXPECT_NE(printed.find("echo loaded from [" + ghost_.path() + "]\n"), std::string::npos)
-        << printed;
+    EXPECT_NE(printed_.find("echo loaded from [" + ghost_.path() + "]\n"), std::string::npos)
+        << printed_;
     EXPECT_EQ(send(shiori3("OnTest", "Reference0: version\r\n")), answer_200("2.00.b4"));
 }
 #endif
@@ -419,9 +419,9 @@ TEST_F(Engine, SaveWhoseNewFileWouldBeADeviceFails) {
     load("", "save(System.Request.Reference0);\n");
     for (const char* device : {"NUL", "COM1"}) {
         send(shiori3("OnTest", "Reference0: " + std::string(device) + "\r\n"));
-        EXPECT_NE(printed.find("File Write Error : " + ghost_.file(device) + ".tmp : "),
+        EXPECT_NE(printed_.find("File Write Error : " + ghost_.file(device) + ".tmp : "),
                   std::string::npos)
-            << printed;
+            << printed_;
     }
 }
 #endif
