@@ -10,6 +10,7 @@
 #include "kit/request_headers.h"
 #include "kit/status_text.h"
 #include "kit/tokenizer.h"
+#include "shiori/data/system_names.h"
 #include "shiori/road/ghost.h"
 #include "shiori/road/request.h"
 
@@ -22,9 +23,6 @@ const char kNoEntry[] =
     " : \x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xbd\x83\x47\x83\x93\x83\x67\x83\x8a\x82\xaa\x91\xb6"
     "\x8d\xdd\x82\xb5\x82\xc8\x82\xa2\n";
 const char kWarning[] = "#== Warning ==#\n";
-const std::string_view kSystem = "System.";
-const std::string_view kRequestEvent = "System.Request.Event";
-const std::string_view kRequestReference = "System.Request.Reference";
 
 // What a reference or an inline code yields; its text is the entry it adds
 // to the list of its text.  Only a piece of status 200 inserts its text; a
@@ -535,11 +533,11 @@ int get_entryword(Ghost& ghost, const s20_data& request, std::string_view& word,
                   std::string_view name) {
     log_line(ghost, 2, "=== get_entryword\nentrycode:", name, "\n");
     word = {};
-    if (starts_with(name, kSystem)) {
-        if (starts_with(name, kRequestEvent)) {
+    if (starts_with(name, kSystemPrefix)) {
+        if (starts_with(name, kRequestEventName)) {
             word = request.Event;
-        } else if (starts_with(name, kRequestReference)) {
-            const std::int32_t n = kit::to_long(name.substr(kRequestReference.size()));
+        } else if (starts_with(name, kRequestReferenceName)) {
+            const std::int32_t n = kit::to_long(name.substr(kRequestReferenceName.size()));
             if (n >= 0) word = request.reference_view(static_cast<unsigned>(n));
         }
     } else if (kit::is_whole_token(name, kit::TOKEN_NAME)) {
