@@ -24,6 +24,7 @@
 
 #include "bench/ghost_folder.h"
 #include "kit/saori_data.h"
+#include "kit/status_text.h"
 #include "kit/tokenizer.h"
 #include "shiori/data/dic_data.h"
 #include "shiori/data/dic_file.h"
@@ -235,8 +236,8 @@ void BM_Shiori3GetFloor(benchmark::State& state) {
         shiori::s20_data query;
         query.parse(request);
         shiori::s20_data answer;
-        answer.set_command_code(200);
-        answer.set_command_version(30);
+        answer.set_command_code(kit::kStatusOk);
+        answer.set_command_version(shiori::SHIORI_3_0);
         answer.set_buffer(value);
         answer.encode(text, query);
         benchmark::DoNotOptimize(text.data());

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "kit/status_text.h"
+
 namespace kit {
 
 void process_request(std::string& text) {
@@ -9,7 +11,7 @@ void process_request(std::string& text) {
     data.parse(text);
     data.dump();
     if (data.get_command() == kSaoriGetVersion) {
-        data.set_status(200);
+        data.set_status(kStatusOk);
     } else if (data.get_command() == kSaoriExecute) {
         data.set_status(plugin_execute(&data));
     }

@@ -110,7 +110,7 @@ int Saori_data::encode_status_line(std::string& out) const {
 int Saori_data::encode(std::string& out) const {
     std::fputs("Saori_data::encode\n", stdout);
     if (encode_status_line(out) == 0) return 0;
-    if (command_code == 2 && status_code != 204) {
+    if (command_code == kSaoriExecute && status_code != kStatusNoContent) {
         if (!Result.empty()) out += "Result: " + Result + "\r\n";
         for (std::size_t i = 0; i < Value.size(); ++i) {
             out += "Value" + std::to_string(i) + ": " + Value[i] + "\r\n";

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/status_text.h"
 #include "kit/tokenizer.h"
 
 namespace kit {
@@ -44,7 +45,7 @@ class Saori_data {
     std::vector<std::string> Argument;
     // A request that is neither GET Version nor EXECUTE gets no status from
     // the frame and is answered 400 Bad Request.
-    std::int32_t status_code = 400;
+    std::int32_t status_code = kStatusBadRequest;
     std::string Result;
     std::vector<std::string> Value;
 

@@ -4,15 +4,15 @@ namespace kit {
 
 const char* status_text(long code) {
     switch (code) {
-        case 200:
+        case kStatusOk:
             return " 200 OK\r\n";
-        case 204:
+        case kStatusNoContent:
             return " 204 No Content\r\n";
-        case 310:
+        case kStatusCommunicate:
             return " 310 Communicate\r\n";
-        case 400:
+        case kStatusBadRequest:
             return " 400 Bad Request\r\n";
-        case 500:
+        case kStatusInternalServerError:
             return " 500 Internal Server Error\r\n";
         default:
             return nullptr;

@@ -71,69 +71,70 @@ void answer_set_path(Galvory& monitor, kit::Saori_data* data) {
 }
 
 int answer_finish_time(Galvory& monitor, kit::Saori_data* data) {
-    if (calc_finish_time(monitor) == 0) return kStatusFailed;
+    if (calc_finish_time(monitor) == 0) return kit::kStatusInternalServerError;
     answer_moment(monitor, data, "mondat_finish_time", "mondat_ft_");
-    return kStatusOk;
+    return kit::kStatusOk;
 }
 
 int answer_completion_time(Galvory& monitor, kit::Saori_data* data) {
-    if (calc_completion_time(monitor) == 0) return kStatusFailed;
+    if (calc_completion_time(monitor) == 0) return kit::kStatusInternalServerError;
     // No year, month or day of a processor time: those Values go empty.
     answer_moment(monitor, data, "mondat_completion_time", "mondat_comp_");
-    return kStatusOk;
+    return kit::kStatusOk;
 }
 
 int answer_progress_time(Galvory& monitor, kit::Saori_data* data) {
-    if (calc_progress_time(monitor, data->get_argument(1)) == 0) return kStatusFailed;
+    if (calc_progress_time(monitor, data->get_argument(1)) == 0)
+        return kit::kStatusInternalServerError;
     answer_moment(monitor, data, "mondat_progress_time", "mondat_prg_");
-    return kStatusOk;
+    return kit::kStatusOk;
 }
 
 int execute_command(Galvory& monitor, kit::Saori_data* data) {
     const std::string command = data->get_argument(0);
     if (command.empty()) {
         monitor.detect_mode();
-        if (read_by_layout(monitor) == 0) return kStatusFailed;
+        if (read_by_layout(monitor) == 0) return kit::kStatusInternalServerError;
         answer_status(monitor, data);
         if (monitor.mode != MODE_SETI_AT_HOME) answer_units(monitor, data, 4);
-        return kStatusOk;
+        return kit::kStatusOk;
     }
     if (command == "set_path") {
         const std::string folder = data->get_argument(1);
-        if (folder.empty()) return kStatusFailed;
+        if (folder.empty()) return kit::kStatusInternalServerError;
         monitor.set_path(folder);
         monitor.detect_mode();
-        if (read_by_layout(monitor) == 0) return kStatusFailed;
+        if (read_by_layout(monitor) == 0) return kit::kStatusInternalServerError;
         answer_set_path(monitor, data);
         if (monitor.mode == MODE_SETI_AT_HOME) {
             data->set_value("1", 5);
         } else {
             answer_units(monitor, data, 4);
         }
-        return kStatusOk;
+        return kit::kStatusOk;
     }
     if (command == "get_path") {
         data->set_result(kit::escape_text(monitor.get_path()));
-        return kStatusOk;
+        return kit::kStatusOk;
     }
     if (command == "check_suporttool") {
         data->set_result(monitor.get_mode_name());
-        return kStatusOk;
+        return kit::kStatusOk;
     }
     const bool reading = command == "client_version" || command == "cpu_time" ||
                          command == "finish_time" || command == "completion_time" ||
                          command == "progress_time";
-    if (!reading) return kStatusBadRequest;
-    if (update(monitor) == 0) return kStatusFailed;
+    if (!reading) return kit::kStatusBadRequest;
+    if (update(monitor) == 0) return kit::kStatusInternalServerError;
     if (command == "client_version") {
         answer_client(monitor, data);
         data->set_value(std::string(), 3);
         data->set_value(monitor.get_mode_name(), 4);
-        return kStatusOk;
+        return kit::kStatusOk;
     }
     if (command == "cpu_time") {
         answer_cpu_time(monitor, data);
-        return kStatusOk;
+        return kit::kStatusOk;
     }
     if (command == "finish_time") return answer_finish_time(monitor, data);
     if (command == "completion_time") return answer_completion_time(monitor, data);

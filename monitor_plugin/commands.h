@@ -26,13 +26,10 @@
 #include <string>
 
 #include "kit/saori_data.h"
+#include "kit/status_text.h"
 #include "monitor_plugin/galvory.h"
 
 namespace monitor {
-
-constexpr int kStatusOk = 200;
-constexpr int kStatusBadRequest = 400;
-constexpr int kStatusFailed = 500;
 
 // Runs the command of Argument0 on the monitor; returns the status.  data
 // must not be null.

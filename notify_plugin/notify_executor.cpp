@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "kit/number.h"
+#include "kit/status_text.h"
 
 namespace notify {
 
@@ -16,7 +17,7 @@ const char kTestText[] =
     "\r\n";
 constexpr std::int32_t kTestPort = 9801;
 
-int status_of(int sent) { return sent == 1 ? 200 : 500; }
+int status_of(int sent) { return sent == 1 ? kit::kStatusOk : kit::kStatusInternalServerError; }
 
 }  // namespace
 
@@ -38,7 +39,7 @@ int notify_execute(kit::Saori_data* data) {
     const std::string mode = data->get_argument(0);
     int status;
     if (mode.empty()) {
-        status = 500;
+        status = kit::kStatusInternalServerError;
     } else if (mode == "basic" || mode == "advanced") {
         // The request names only a port and a text: the listener is always
         // the local machine (the empty host).
@@ -49,7 +50,7 @@ int notify_execute(kit::Saori_data* data) {
     } else if (mode == "test") {
         status = status_of(send_notify(test_message()));
     } else {
-        status = 400;
+        status = kit::kStatusBadRequest;
     }
     std::printf("ret: %d: exec_ret: %d\n", status, 0);
     return status;

@@ -10,7 +10,9 @@
 // element also consumes the index slot; an integer with Machine::stack_int.
 //
 // Every command takes the stack pointer by reference and returns an int,
-// which the machine ignores except for strcpy (0: nothing was stored).
+// which the machine ignores except for strcpy (0: nothing was stored).  The
+// opcode table (opcodes.h) names the command of each instruction that runs
+// one.
 #ifndef VETREL_SCRIPT_COMMANDS_H
 #define VETREL_SCRIPT_COMMANDS_H
 
@@ -20,6 +22,9 @@
 namespace script {
 
 class Machine;
+
+// The shape of every command below.
+using Command = int (*)(Machine& m, std::int32_t& sp);
 
 // a + b, a & b, a | b, a && b, a || b: two integers, the result with tag 3.
 // Both operands of && and || are evaluated; there is no short cut.

@@ -63,6 +63,43 @@ std::int32_t divide(std::int32_t a, std::int32_t b) {
     return wrap32(static_cast<std::int64_t>(a) / b);
 }
 
+// One above the largest opcode number.
+constexpr std::int32_t opcode_limit() {
+    std::int32_t limit = 0;
+#define VETREL_SCRIPT_OPCODE_LIMIT(name, number, shape, node_kind, command, effect) \
+    if (number >= limit) limit = number + 1;
+    VETREL_SCRIPT_OPCODES(VETREL_SCRIPT_OPCODE_LIMIT)
+#undef VETREL_SCRIPT_OPCODE_LIMIT
+    return limit;
+}
+
+// The command of every opcode, by number: null where the machine runs the
+// instruction itself and for the numbers that are no instruction.
+struct CommandTable {
+    Command of[opcode_limit()];
+};
+
+constexpr CommandTable command_table() {
+    CommandTable table{};
+#define VETREL_SCRIPT_OPCODE_COMMAND(name, number, shape, node_kind, command, effect) \
+    table.of[name] = command;
+    VETREL_SCRIPT_OPCODES(VETREL_SCRIPT_OPCODE_COMMAND)
+#undef VETREL_SCRIPT_OPCODE_COMMAND
+    return table;
+}
+
+constexpr CommandTable kCommands = command_table();
+
+// Runs the command that the opcode table names for op, the instruction at
+// pc; nothing for an op that names none (OP_LBL, numbers that are no
+// instruction).  strcpy's failure is told with the place of the instruction.
+void run_command(Machine& machine, std::int32_t op, std::int32_t pc, std::int32_t& sp) {
+    if (op < 0 || op >= opcode_limit()) return;
+    const Command command = kCommands.of[op];
+    if (command == nullptr) return;
+    if (command(machine, sp) == 0 && op == OP_STRCPY) std::printf(kStrcpyNotDestination, pc);
+}
+
 }  // namespace
 
 int Machine::exec_code() {
@@ -154,62 +191,8 @@ void Machine::step(std::int32_t& pc, std::int32_t& sp) {
             pop_two(sp, a, b);
             stack.set(sp, a <= b, TAG_NUMBER);
             break;
-        case OP_ADD:
-            vetrel_sccom_add(*this, sp);
-            break;
-        case OP_AND:
-            vetrel_sccom_and(*this, sp);
-            break;
-        case OP_OR:
-            vetrel_sccom_or(*this, sp);
-            break;
-        case OP_ANDC:
-            vetrel_sccom_andc(*this, sp);
-            break;
-        case OP_ORC:
-            vetrel_sccom_orc(*this, sp);
-            break;
-        case OP_STRCPY:
-            if (vetrel_sccom_strcpy(*this, sp) == 0) std::printf(kStrcpyNotDestination, pc);
-            break;
-        case OP_STRCAT:
-            vetrel_sccom_strcat(*this, sp);
-            break;
-        case OP_STRCMP:
-            vetrel_sccom_strcmp(*this, sp);
-            break;
-        case OP_ATOI:
-            vetrel_sccom_atoi(*this, sp);
-            break;
-        case OP_ITOA:
-            vetrel_sccom_itoa(*this, sp);
-            break;
-        case OP_DATE:
-            vetrel_sccom_date(*this, sp);
-            break;
-        case OP_SSTPSEND:
-            vetrel_sccom_sstpsend(*this, sp);
-            break;
-        case OP_SAVE:
-            vetrel_sccom_save(*this, sp);
-            break;
-        case OP_LOAD:
-            vetrel_sccom_load(*this, sp);
-            break;
-        case OP_GET_INITFILEDATA:
-            vetrel_sccom_get_initfiledata(*this, sp);
-            break;
-        case OP_RAND:
-            vetrel_sccom_rand(*this, sp);
-            break;
-        case OP_SAORICALL:
-            vetrel_sccom_saoricall(*this, sp);
-            break;
-        case OP_ENTRY_REFER:
-            vetrel_sccom_entry_refer(*this, sp);
-            break;
         default:
-            // OP_LBL, and numbers that are no instruction: nothing.
+            run_command(*this, at.op, pc, sp);
             break;
     }
 }

@@ -4,9 +4,10 @@
 // last, tracing every instruction on standard output.  The machine itself
 // does the pushes, the jumps, subtraction, multiplication, division,
 // negation and the comparisons; every other operator and every built-in
-// command is a function of its own (commands.h) that works on the same
-// evaluation stack through the operations below.  Values live in the symbol
-// table; the stack holds immediate integers and references to symbols.
+// command is a function of its own (commands.h), named by its instruction's
+// row of the opcode table (opcodes.h), that works on the same evaluation
+// stack through the operations below.  Values live in the symbol table; the
+// stack holds immediate integers and references to symbols.
 //
 // Arithmetic is 32-bit and wraps around.  Division by zero gives 0, and the
 // smallest integer divided by -1 gives itself (the wrapped quotient).

@@ -15,6 +15,7 @@
 #include "shiori/data/logcode.h"
 #include "shiori/data/s20_data.h"
 #include "shiori/data/scramble.h"
+#include "shiori/data/system_names.h"
 
 namespace script {
 
@@ -27,10 +28,6 @@ const char kScriptFile[] =
     "\x83\x58\x83\x4e\x83\x8a\x83\x76\x83\x67\x83\x74\x83\x40\x83\x43\x83\x8b ";
 const char kCannotOpen[] = " \x82\xaa\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1";
 
-const char kRequestEvent[] = "System.Request.Event";
-const char kRequestReference[] = "System.Request.Reference";
-const char kUserEvent[] = "System.UserEvent";
-const char kUserReference[] = "System.UserReference";
 // The event on which every plug-in is released.
 constexpr std::string_view kUpdateReady = "OnUpdateReady";
 
@@ -165,9 +162,9 @@ std::int32_t RequestSymbols::take_numbers(Symbol& symbols, std::size_t slot) {
     while (numbers_.size() <= slot) {
         const std::size_t next = numbers_.size();
         if (next < 2) {
-            name_ = next == 0 ? kRequestEvent : kUserEvent;
+            name_ = next == 0 ? shiori::kRequestEventName : shiori::kUserEventName;
         } else {
-            name_ = next % 2 == 0 ? kRequestReference : kUserReference;
+            name_ = next % 2 == 0 ? shiori::kRequestReferenceName : shiori::kUserReferenceName;
             name_ += std::to_string((next - 2) / 2);
         }
         const std::int32_t n = symbols.add_symbol(name_, TYPE_CHAR);
@@ -187,15 +184,16 @@ void RequestSymbols::system_entry_output(Symbol& symbols, shiori::s20_data& requ
     if (event.empty()) return;
     request.clear_reference();
     request.set_event(event);
-    const std::string_view user_reference = kUserReference;
     for (std::int32_t n : symbols.system_list()) {
         const std::string_view name = symbols.name_of(n);
-        if (begins_with(name, kUserEvent) || !begins_with(name, user_reference)) continue;
+        if (begins_with(name, shiori::kUserEventName) ||
+            !begins_with(name, shiori::kUserReferenceName))
+            continue;
         // s20_data refuses a negative number or one above its limit, so a
         // name such as System.UserReference99999999 cannot make the list
         // that long.
         request.set_reference(symbols.record(n).str,
-                              kit::to_long(name.substr(user_reference.size())));
+                              kit::to_long(name.substr(shiori::kUserReferenceName.size())));
     }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "shiori/data/system_names.h"
+
 namespace script {
 
 namespace {
@@ -28,8 +30,7 @@ void Symbol::forget_changes() {
 }
 
 bool Symbol::is_system_name(const std::string& name) {
-    static const char kSystemPrefix[] = "System.";
-    return name.compare(0, sizeof kSystemPrefix - 1, kSystemPrefix) == 0;
+    return name.compare(0, shiori::kSystemPrefix.size(), shiori::kSystemPrefix) == 0;
 }
 
 std::int32_t Symbol::add_symbol(const std::string& name, std::int32_t type) {

@@ -61,11 +61,11 @@ bool value_line_name(std::int32_t request_kind, const char** name) {
         case KIND_GET_STRING:
             *name = "String: ";
             return true;
-        case 0:
+        case KIND_NONE:
         case KIND_NOTIFY:
         case KIND_GET_VERSION:
         case KIND_GET_STATUS:
-        case 8:
+        case KIND_RESERVED:
         case KIND_NOTIFY_OTHER_GHOST_NAME:
             *name = nullptr;
             return true;
@@ -212,7 +212,7 @@ int s20_data::make_status_line(std::string& out) const {
 int s20_data::encode(std::string& out, std::int32_t request_kind) const {
     if (make_status_line(out) == 0) return 0;
     int result = 1;
-    if (command_code != 204) {
+    if (command_code != kit::kStatusNoContent) {
         const char* name = nullptr;
         if (!value_line_name(request_kind, &name)) result = 0;
         if (name != nullptr) {

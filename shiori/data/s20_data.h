@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/status_text.h"
 #include "kit/tokenizer.h"
 
 namespace kit {
@@ -40,8 +41,11 @@ class HeaderLine;
 
 namespace shiori {
 
-// Request kinds (command_code of a request record).
+// Request kinds (command_code of a request record).  No request line gives
+// KIND_NONE or KIND_RESERVED; the answer to either, as to a notification,
+// has no value line.
 enum RequestKind : std::int32_t {
+    KIND_NONE = 0,
     KIND_NOTIFY = 1,
     KIND_GET = 2,  // a SHIORI/3.0 request
     KIND_GET_VERSION = 3,
@@ -49,7 +53,17 @@ enum RequestKind : std::int32_t {
     KIND_GET_WORD = 5,
     KIND_GET_STATUS = 6,
     KIND_GET_STRING = 7,
+    KIND_RESERVED = 8,
     KIND_NOTIFY_OTHER_GHOST_NAME = 9,
+};
+
+// Protocol versions (command_version): SHIORI_2_2 for "SHIORI/2.2".
+enum ProtocolVersion : std::int32_t {
+    SHIORI_2_0 = 20,
+    SHIORI_2_2 = 22,
+    SHIORI_2_3 = 23,  // sticky: see set_command_version
+    SHIORI_2_5 = 25,
+    SHIORI_3_0 = 30,
 };
 
 class s20_data {
@@ -59,8 +73,8 @@ class s20_data {
     // for.  An answer record that no handler touches is therefore still a
     // well-formed answer, and a request whose request line did not parse
     // keeps kind 204, which is no request kind and gets that same answer.
-    static constexpr std::int32_t initial_code = 204;
-    static constexpr std::int32_t initial_version = 25;
+    static constexpr std::int32_t initial_code = kit::kStatusNoContent;
+    static constexpr std::int32_t initial_version = SHIORI_2_5;
 
     std::int32_t get_command_code() const { return command_code; }
     // Inline: the expansion sets the status of every piece it inserts.
@@ -69,9 +83,9 @@ class s20_data {
         return 1;
     }
     std::int32_t get_command_version() const { return command_version; }
-    // Sets the version unless the record's version is 23.  Always 1.
+    // Sets the version unless the record's version is SHIORI_2_3.  Always 1.
     int set_command_version(std::int32_t version) {
-        if (command_version != 23) command_version = version;
+        if (command_version != SHIORI_2_3) command_version = version;
         return 1;
     }
 

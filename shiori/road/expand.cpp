@@ -8,7 +8,9 @@
 #include "kit/number.h"
 #include "kit/print.h"
 #include "kit/request_headers.h"
+#include "kit/status_text.h"
 #include "kit/tokenizer.h"
+#include "shiori/data/system_names.h"
 #include "shiori/road/ghost.h"
 #include "shiori/road/request.h"
 
@@ -21,9 +23,6 @@ const char kNoEntry[] =
     " : \x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xbd\x83\x47\x83\x93\x83\x67\x83\x8a\x82\xaa\x91\xb6"
     "\x8d\xdd\x82\xb5\x82\xc8\x82\xa2\n";
 const char kWarning[] = "#== Warning ==#\n";
-const std::string_view kSystem = "System.";
-const std::string_view kRequestEvent = "System.Request.Event";
-const std::string_view kRequestReference = "System.Request.Reference";
 
 // What a reference or an inline code yields; its text is the entry it adds
 // to the list of its text.  Only a piece of status 200 inserts its text; a
@@ -260,14 +259,14 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, std::string_view& sour
         list.add({});
         return piece;
     }
-    piece.version = 22;
+    piece.version = SHIORI_2_2;
     if (name.empty()) {
-        piece.code = 204;
+        piece.code = kit::kStatusNoContent;
         list.add({});
     } else if (name[0] >= '0' && name[0] <= '9') {
         // A back reference: the leading digits number an earlier piece.
         const std::int32_t n = kit::to_long(name);
-        piece.code = 200;
+        piece.code = kit::kStatusOk;
         list.add(static_cast<std::size_t>(n) < list.size() ? list.get(n)
                                                            : std::string_view(kNotReturn));
     } else {
@@ -275,7 +274,7 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, std::string_view& sour
         // are while the walk lasts.
         std::string_view word;
         if (get_entryword(ghost, request, word, name) == 0) {
-            piece.code = 204;
+            piece.code = kit::kStatusNoContent;
             list.add(kNotReturn);
         } else if (!spend(ghost, 0, word.size())) {
             piece.cut = true;
@@ -284,13 +283,13 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, std::string_view& sour
             // A word that holds no reference or inline code is its own
             // expansion (its walk would be within the depth limit: the
             // name was walked at the same depth).
-            piece.code = 200;
+            piece.code = kit::kStatusOk;
             list.add(word);
         } else {
             std::string text = ghost.spare_texts.take();
             std::string_view cursor = word;
             walk(ghost, request, cursor, word, ' ', depth + 1, text, nullptr);
-            piece.code = 200;
+            piece.code = kit::kStatusOk;
             list.add(text);
             ghost.spare_texts.give(std::move(text));
         }
@@ -340,7 +339,7 @@ bool may_nest(const Ghost& ghost, std::string_view event, unsigned depth) {
     }
     log_line(ghost, 1, "=== inline event\n");
     s20_data query;
-    query.set_command_version(22);
+    query.set_command_version(SHIORI_2_2);
     query.set_command_code(KIND_GET_SENTENCE);
     query.set_event(std::move(args[0]));
     for (std::size_t i = 1; i < args.size(); ++i) print("args : " + args[i] + "\n");
@@ -405,8 +404,8 @@ bool may_nest(const Ghost& ghost, std::string_view event, unsigned depth) {
         } else {
             char byte = '\0';
             if (command == "chr") {
-                piece.version = 25;
-                piece.code = args.empty() ? 204 : 200;
+                piece.version = SHIORI_2_5;
+                piece.code = args.empty() ? kit::kStatusNoContent : kit::kStatusOk;
                 if (!args.empty()) byte = static_cast<char>(kit::to_long(args[0]) & 0xFF);
             } else if (command != "vetrel_event") {
                 print("vexcode\n");
@@ -447,7 +446,7 @@ void walk(Ghost& ghost, const s20_data& request, std::string_view& source, std::
         if (c == '$' && next == '{') {
             const std::string_view from_here = whole.substr(whole.size() - source.size());
             const Piece piece = expand_entry(ghost, request, source, whole, list, depth);
-            if (piece.code == 200) {
+            if (piece.code == kit::kStatusOk) {
                 insert(ghost, piece, list.last(), {}, result, status_to);
             } else if (!piece.cut) {
                 warn(ghost, from_here, kNoEntry);
@@ -456,7 +455,7 @@ void walk(Ghost& ghost, const s20_data& request, std::string_view& source, std::
             break;
         } else if (c == '$' && next == '(') {
             const Piece piece = expand_inline_event(ghost, request, source, whole, list, depth);
-            if (piece.code == 200) {
+            if (piece.code == kit::kStatusOk) {
                 // The list keeps the answer whole; the text leaves out its
                 // last "\e".
                 const std::string_view text = list.last();
@@ -534,11 +533,11 @@ int get_entryword(Ghost& ghost, const s20_data& request, std::string_view& word,
                   std::string_view name) {
     log_line(ghost, 2, "=== get_entryword\nentrycode:", name, "\n");
     word = {};
-    if (starts_with(name, kSystem)) {
-        if (starts_with(name, kRequestEvent)) {
+    if (starts_with(name, kSystemPrefix)) {
+        if (starts_with(name, kRequestEventName)) {
             word = request.Event;
-        } else if (starts_with(name, kRequestReference)) {
-            const std::int32_t n = kit::to_long(name.substr(kRequestReference.size()));
+        } else if (starts_with(name, kRequestReferenceName)) {
+            const std::int32_t n = kit::to_long(name.substr(kRequestReferenceName.size()));
             if (n >= 0) word = request.reference_view(static_cast<unsigned>(n));
         }
     } else if (kit::is_whole_token(name, kit::TOKEN_NAME)) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "kit/number.h"
+#include "kit/status_text.h"
 #include "shiori/road/ghost.h"
 
 namespace shiori {
@@ -22,7 +23,7 @@ const FixedAnswer kFixedAnswers[] = {
     {"version", "2.00.b4"},
 };
 
-const std::int32_t kDefaultVersion = 25;
+const std::int32_t kDefaultVersion = SHIORI_2_5;
 
 void log_script_return(Ghost& ghost, const s20_data& query) {
     // Composed only when the log takes it: a reference may be megabytes.
@@ -94,7 +95,7 @@ void request::dispatch(s20_data& answer, s20_data&& query) {
             request_getstring(answer, query);
             break;
         default:
-            answer.set_command_code(204);
+            answer.set_command_code(kit::kStatusNoContent);
             answer.set_command_version(kDefaultVersion);
             break;
     }
@@ -102,10 +103,11 @@ void request::dispatch(s20_data& answer, s20_data&& query) {
 }
 
 int request::fixed_answers(s20_data& answer, const s20_data& query) {
-    if (answer.get_command_code() == 204 && query.get_command_code() == KIND_GET_SENTENCE) {
+    if (answer.get_command_code() == kit::kStatusNoContent &&
+        query.get_command_code() == KIND_GET_SENTENCE) {
         for (const FixedAnswer& fixed : kFixedAnswers) {
             if (query.Event == fixed.event) {
-                answer.set_command_code(200);
+                answer.set_command_code(kit::kStatusOk);
                 answer.set_buffer(fixed.value);
                 break;
             }
@@ -122,14 +124,14 @@ void request::configured_answer_version(s20_data& answer) const {
 void request::request_shiori3(s20_data& answer, s20_data&& query) {
     query.set_event(query.get_id());
     query.set_command_code(KIND_GET_SENTENCE);
-    query.set_command_version(22);
+    query.set_command_version(SHIORI_2_2);
     dispatch(answer, std::move(query));
-    answer.set_command_version(30);
+    answer.set_command_version(SHIORI_3_0);
 }
 
 void request::get_version(s20_data& answer, const s20_data&) {
     std::fputs("request::get_version\n", stdout);
-    answer.set_command_code(200);
+    answer.set_command_code(kit::kStatusOk);
     answer.set_command_version(ghost_.answer_version.value_or(kDefaultVersion));
 }
 
