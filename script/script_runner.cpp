@@ -6,6 +6,7 @@
 
 #include "kit/each_line.h"
 #include "kit/number.h"
+#include "kit/request_headers.h"
 #include "platform/platform.h"
 #include "script/compiler.h"
 #include "script/engine.h"
@@ -30,10 +31,6 @@ const char kCannotOpen[] = " \x82\xaa\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1";
 
 // The event on which every plug-in is released.
 constexpr std::string_view kUpdateReady = "OnUpdateReady";
-
-bool begins_with(std::string_view text, std::string_view prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
 
 // Copies the script line by line through the scrambled-line filter, the
 // last line too when it has no line end.
@@ -186,8 +183,8 @@ void RequestSymbols::system_entry_output(Symbol& symbols, shiori::s20_data& requ
     request.set_event(event);
     for (std::int32_t n : symbols.system_list()) {
         const std::string_view name = symbols.name_of(n);
-        if (begins_with(name, shiori::kUserEventName) ||
-            !begins_with(name, shiori::kUserReferenceName))
+        if (kit::starts_with(name, shiori::kUserEventName) ||
+            !kit::starts_with(name, shiori::kUserReferenceName))
             continue;
         // s20_data refuses a negative number or one above its limit, so a
         // name such as System.UserReference99999999 cannot make the list
