@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "script/engine.h"
 #include "shiori/data/dic_data.h"
@@ -22,7 +21,7 @@
 #include "shiori/data/ini_data.h"
 #include "shiori/data/logcode.h"
 #include "shiori/data/random.h"
-#include "shiori/road/expand.h"
+#include "shiori/road/expansion_scratch.h"
 
 namespace shiori {
 
@@ -50,20 +49,11 @@ class Ghost {
     // Where the dispatcher and the sentence expansion compose a message
     // before writing it to the SHIORI log.
     std::string log_message;
-    // Where the sentence expansion keeps the name of a reference.
-    std::string entry_name;
-    // Where the sentence expansion splits an inline code into its arguments.
-    std::vector<std::string> inline_args;
     // The random generator of the dictionary's choices.
     MtState random_state;
-    // What the request being answered has spent on expansion.
-    ExpansionBudget expansion_budget;
-    // The words of the texts the sentence expansion is walking.
-    EntryStack expansion_entries;
-    // The events of the inline events being dispatched, outermost first.
-    EntryStack inline_chain;
-    // The storage of texts the sentence expansion writes.
-    SpareTexts spare_texts;
+    // What the sentence expansion keeps between requests and spends within
+    // one; only the expansion reaches inside it.
+    ExpansionScratch expansion_scratch;
     // The script engine: symbol table, script log, code, SAORI table,
     // machine and the compiled script.
     script::Engine engine{configuration, base_directory, dictionary, random_state};

@@ -64,7 +64,7 @@ void answer_request(Ghost& ghost, std::string& text) {
     handler.dispatch(answer, std::move(query));
     answer.encode(text, kind);
     // The answer's storage serves the next request's.
-    ghost.spare_texts.give(std::move(answer.Buffer));
+    ghost.expansion_scratch.give_back(std::move(answer.Buffer));
     if (ghost.shiori_log.passes(2)) {
         ghost.shiori_log.write("### answer ###\n", 2);
         ghost.shiori_log.write(text, 2);
