@@ -11,8 +11,6 @@
 #ifndef VETREL_SHIORI_ROAD_GHOST_H
 #define VETREL_SHIORI_ROAD_GHOST_H
 
-#include <cstdint>
-#include <optional>
 #include <string>
 
 #include "script/engine.h"
@@ -36,12 +34,9 @@ class Ghost {
 
     // The ghost directory, as the host gave it to load.
     dic_file base_directory;
-    // The ghost's configuration.
+    // The ghost's configuration, which also keeps the configured answer
+    // version as a number (ini_data::shiori_version).
     ini_data configuration;
-    // The configured "shiori_version" as a number, when one is set: every
-    // answer asks for it, and nothing changes the configuration once it is
-    // read (see read_answer_version).
-    std::optional<std::int32_t> answer_version;
     // The ghost's words and sentences.
     dic_data dictionary;
     // The SHIORI log, "vetrel_log.txt" in the ghost directory.
