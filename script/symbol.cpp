@@ -23,12 +23,6 @@ const std::size_t kInPlace = std::string().capacity();
 
 }  // namespace
 
-void Symbol::forget_changes() {
-    for (std::int32_t n : changed_) at(n).changed = false;
-    changed_.clear();
-    renumbered_from_ = kNothingRenumbered;
-}
-
 bool Symbol::is_system_name(const std::string& name) {
     return name.compare(0, shiori::kSystemPrefix.size(), shiori::kSystemPrefix) == 0;
 }
@@ -204,14 +198,8 @@ void Symbol::drop_symbols_from(std::int32_t first) {
     entries_.resize(static_cast<std::size_t>(kept));
     // Whoever keeps a text of the table takes everything from first on
     // afresh.
-    if (first < renumbered_from_) renumbered_from_ = first;
+    changes_.renumber_from(first);
     ++layout_;
-    std::size_t still_valid = 0;
-    for (std::int32_t n : changed_) {
-        if (n < first) changed_[still_valid++] = n;
-    }
-    changed_.resize(still_valid);
-    for (std::int32_t n = first; n < kept; ++n) at(n).changed = false;
     // The System symbols from first on are the tail of the list, which
     // follows the order of the numbers.
     while (!system_list_.empty() && system_list_.back() >= first) system_list_.pop_back();

@@ -17,11 +17,12 @@
 #define VETREL_SCRIPT_SYMBOL_H
 
 #include <cstdint>
-#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "script/symbol_changes.h"
 
 namespace script {
 
@@ -114,26 +115,21 @@ class Symbol {
     // The name of symbol n, without a copy; n must be valid.
     const std::string& name_of(std::int32_t n) const { return at(n).name; }
 
-    // What changed since forget_changes(), for a text kept of the table (the
-    // symbol listing) that is brought up to date instead of built anew.
-    // changed_records(): numbers whose type, value, text or elements may
-    // have changed, each once; numbers from renumbered_from() on are left
-    // out.  renumbered_from(): the lowest number whose symbol was removed or
-    // moved by drop_constants_from, or kNothingRenumbered.  Symbols added
-    // since are those numbered from the count the text knew of.
-    static constexpr std::int32_t kNothingRenumbered = std::numeric_limits<std::int32_t>::max();
+    // The change journal of the table, which the table keeps and the
+    // symbol listing reads to bring its text up to date instead of building
+    // it anew.  Through either only the journal's readers are open; the
+    // listing alone forgets it.
+    const SymbolChanges& changes() const { return changes_; }
+    SymbolChanges& changes() { return changes_; }
     // Changes whenever drop_constants_from removes a symbol: numbers found
     // while it stays the same still name the same symbols.
     std::uint64_t layout() const { return layout_; }
-    const std::vector<std::int32_t>& changed_records() const { return changed_; }
-    std::int32_t renumbered_from() const { return renumbered_from_; }
-    void forget_changes();
 
   private:
     struct Entry {
         std::string name;
         symbol_value value;
-        bool changed = false;  // listed in changed_
+        SymbolChanges::Mark change_mark;
         bool system = false;
         bool text_listed = false;  // listed in system_texts_
     };
@@ -145,10 +141,7 @@ class Symbol {
     // The record of n (valid) for a change.
     symbol_value& change(std::int32_t n) {
         Entry& entry = at(n);
-        if (!entry.changed) {
-            entry.changed = true;
-            changed_.push_back(n);
-        }
+        changes_.note(n, entry.change_mark);
         return entry.value;
     }
     const Entry& at(std::int32_t n) const { return entries_[static_cast<std::size_t>(n)]; }
@@ -157,8 +150,7 @@ class Symbol {
     std::map<std::string, std::int32_t> numbers_;  // name to symbol number
     std::vector<std::int32_t> system_list_;
     std::vector<std::int32_t> system_texts_;
-    std::vector<std::int32_t> changed_;
-    std::int32_t renumbered_from_ = kNothingRenumbered;
+    SymbolChanges changes_;
     std::uint64_t layout_ = 0;
 };
 

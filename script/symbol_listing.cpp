@@ -101,7 +101,7 @@ void SymbolListing::write(Symbol& symbols, shiori::logcode& log) {
     const bool logged = log.passes(2);
     if (logged) log.write(" -- symbol_view --\n", 2);
     update(symbols);
-    symbols.forget_changes();
+    symbols.changes().forget();
     // One write where it can: stdout may be unbuffered, or a file whose
     // every buffer flushed is a system call.
     if (not_kept_.empty()) {
@@ -137,7 +137,7 @@ void SymbolListing::update(const Symbol& symbols) {
         system_offsets_.assign(1, system_.size());
         text_ = kHeading + numbers_ + system_;
     }
-    const std::int32_t known_before = std::min(known_, symbols.renumbered_from());
+    const std::int32_t known_before = std::min(known_, symbols.changes().renumbered_from());
     const bool reordered = known_before < known_ || known_ < symbols.symbol_count();
     if (known_before < known_) forget_from(symbols, known_before);
     for (std::int32_t n = known_; n < symbols.symbol_count(); ++n) add(symbols, n);
@@ -148,7 +148,7 @@ void SymbolListing::update(const Symbol& symbols) {
             rank_[static_cast<std::size_t>(order_[r])] = static_cast<std::int32_t>(r);
     }
     changed_ranks_.clear();
-    for (std::int32_t n : symbols.changed_records()) {
+    for (std::int32_t n : symbols.changes().records()) {
         if (n >= known_before) continue;  // taken whole by add
         if (refresh_line(symbols, n))
             changed_ranks_.push_back(static_cast<std::size_t>(rank_[static_cast<std::size_t>(n)]));

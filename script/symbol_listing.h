@@ -4,14 +4,14 @@
 //
 // Every run lists every symbol, and between two runs few of them change, so
 // the listing keeps its text and brings it up to date from the table's
-// changes (Symbol::changed_records and renumbered_from) instead of building
-// it anew.  A line longer than kKeptLineLimit is not kept: it is written from
-// the table every time, in pieces, so that a large text (a request's
-// reference of megabytes) is never copied for the listing while the script
-// log does not take the listing.
+// change journal (symbol_changes.h) instead of building it anew.  A line
+// longer than kKeptLineLimit is not kept: it is written from the table every
+// time, in pieces, so that a large text (a request's reference of megabytes)
+// is never copied for the listing while the script log does not take the
+// listing.
 //
-// One listing serves one table: it takes the table's changes as its own and
-// forgets them once written.
+// One listing serves one table: it is the journal's one reader, takes the
+// table's changes as its own and forgets them once written.
 #ifndef VETREL_SCRIPT_SYMBOL_LISTING_H
 #define VETREL_SCRIPT_SYMBOL_LISTING_H
 

@@ -4,11 +4,21 @@
 
 #include <functional>
 
+#include "script/symbol_listing.h"
+#include "shiori/data/logcode.h"
 #include "testing/test_support.h"
 
 namespace {
 
 using script::Symbol;
+
+// Lets a symbol listing take the table's changes, as the script runner does
+// after every run.
+void take_changes(Symbol& symbols) {
+    shiori::logcode log;
+    testsupport::StdoutCapture quiet;
+    script::SymbolListing().write(symbols, log);
+}
 
 // "引数のオーバーフロー" (an argument overflowed)
 const std::string kOverflow =
@@ -253,11 +263,45 @@ TEST(SymbolTable, SetSymbolStrReplacesTheWholeText) {
         EXPECT_EQ(symbols.set_symbol_str(n, step.text(old)), 1) << step.label;
         EXPECT_EQ(symbols.get_symbol_str(n), step.expected) << step.label;
     }
-    symbols.forget_changes();
+    take_changes(symbols);
     symbols.set_symbol_str(n, std::string("q"));
-    EXPECT_TRUE(symbols.changed_records().empty()) << "the same text again is no change";
+    EXPECT_TRUE(symbols.changes().records().empty()) << "the same text again is no change";
     symbols.set_symbol_str(n, "r");
-    EXPECT_EQ(symbols.changed_records(), std::vector<std::int32_t>{n});
+    EXPECT_EQ(symbols.changes().records(), std::vector<std::int32_t>{n});
+}
+
+// The journal's records between two listings: each changed symbol once, none
+// from a renumbered one on, and after the listing has taken them every symbol
+// is recorded afresh at its next change.
+TEST(SymbolTable, ChangeJournalRecordsEachChangeOnceUntilTheListingTakesIt) {
+    using Records = std::vector<std::int32_t>;
+    Symbol symbols;
+    const std::int32_t a = symbols.add_symbol("a", script::TYPE_INT);
+    const std::int32_t b = symbols.add_symbol("b", script::TYPE_CHAR);
+    symbols.add_symbol("7", script::TYPE_CONST);
+    const std::int32_t c = symbols.add_symbol("c", script::TYPE_CHAR);
+    EXPECT_TRUE(symbols.changes().records().empty()) << "registering is no change";
+    symbols.set_symbol_val(a, 1);
+    symbols.set_symbol_str(c, "x");
+    symbols.set_symbol_val(a, 2);
+    symbols.set_symbol_strdim(b, 0, "y");
+    EXPECT_EQ(symbols.changes().records(), (Records{a, c, b})) << "each once, in order";
+    EXPECT_EQ(symbols.changes().renumbered_from(), script::SymbolChanges::kNothingRenumbered);
+
+    symbols.drop_constants_from(2);
+    EXPECT_EQ(symbols.changes().records(), (Records{a, b})) << "the moved one left out";
+    EXPECT_EQ(symbols.changes().renumbered_from(), 2);
+
+    take_changes(symbols);
+    EXPECT_TRUE(symbols.changes().records().empty());
+    EXPECT_EQ(symbols.changes().renumbered_from(), script::SymbolChanges::kNothingRenumbered);
+    const std::int32_t moved = symbols.find_symbol("c", script::TYPE_CHAR);
+    ASSERT_EQ(moved, 2);
+    symbols.set_symbol_str(moved, "z");
+    symbols.set_symbol_val(a, 3);
+    symbols.set_symbol_strdim(b, 1, "w");
+    EXPECT_EQ(symbols.changes().records(), (Records{moved, a, b}))
+        << "recorded before, and again after the listing took them";
 }
 
 TEST(SymbolTable, ReleaseSystemTextsEmptiesOnlyLongSystemTexts) {

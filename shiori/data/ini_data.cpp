@@ -1,7 +1,11 @@
 #include "shiori/data/ini_data.h"
 
+#include "kit/number.h"
+
 namespace shiori {
 namespace {
+
+const char kShioriVersion[] = "shiori_version";
 
 int entry_at(std::string& out, const std::vector<std::string>& list, unsigned index) {
     if (index >= list.size()) {
@@ -20,7 +24,8 @@ int ini_data::set(std::string key, std::string value) {
     } else if (key == "saori" || key == "SAORI") {
         saori_lines.push_back(std::move(value));
     } else {
-        settings.emplace(std::move(key), std::move(value));
+        const auto [at, stored] = settings.emplace(std::move(key), std::move(value));
+        if (stored && at->first == kShioriVersion) shiori_version_ = kit::to_long(at->second);
     }
     return 1;
 }

@@ -7,10 +7,16 @@
 //
 // The configuration is filled once at load (dic_file::load_config) and only
 // read afterwards.  A second load adds to it; nothing clears it.
+//
+// One value is kept read as well: every answer carries the configured
+// "shiori_version", so set converts it once, when it is stored, and the
+// request road reads the number (shiori_version()) instead of the text.
 #ifndef VETREL_SHIORI_DATA_INI_DATA_H
 #define VETREL_SHIORI_DATA_INI_DATA_H
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +33,9 @@ class ini_data {
     // The value of key; the empty text when it is not stored.
     std::string setting(const std::string& key) const;
     bool has(const std::string& key) const { return settings.count(key) != 0; }
+    // The value stored for "shiori_version" as the C atol conversion reads
+    // it; none while the key is not stored.
+    const std::optional<std::int32_t>& shiori_version() const { return shiori_version_; }
 
     unsigned dict_count() const { return static_cast<unsigned>(dict_files.size()); }
     unsigned saori_count() const { return static_cast<unsigned>(saori_lines.size()); }
@@ -39,6 +48,8 @@ class ini_data {
     std::map<std::string, std::string> settings;
     std::vector<std::string> dict_files;
     std::vector<std::string> saori_lines;
+    // Follows settings: set is the only way in.
+    std::optional<std::int32_t> shiori_version_;
 };
 
 }  // namespace shiori

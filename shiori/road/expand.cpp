@@ -15,7 +15,30 @@
 #include "shiori/road/request.h"
 
 namespace shiori {
+
+// The parts of the ghost's expansion scratch: this file is the only one that
+// reaches them.
+struct ExpansionScratch::Access {
+    static ExpansionBudget& budget(Ghost& ghost) { return ghost.expansion_scratch.budget_; }
+    static const ExpansionBudget& budget(const Ghost& ghost) {
+        return ghost.expansion_scratch.budget_;
+    }
+    static EntryStack& entries(Ghost& ghost) { return ghost.expansion_scratch.entries_; }
+    static EntryStack& inline_chain(Ghost& ghost) { return ghost.expansion_scratch.inline_chain_; }
+    static const EntryStack& inline_chain(const Ghost& ghost) {
+        return ghost.expansion_scratch.inline_chain_;
+    }
+    static SpareTexts& spare_texts(Ghost& ghost) { return ghost.expansion_scratch.spare_texts_; }
+    static std::vector<std::string>& inline_args(Ghost& ghost) {
+        return ghost.expansion_scratch.inline_args_;
+    }
+    static std::string& entry_name(Ghost& ghost) { return ghost.expansion_scratch.entry_name_; }
+    static constexpr std::size_t kKeptInlineArgs = ExpansionScratch::kKeptInlineArgs;
+};
+
 namespace {
+
+using Scratch = ExpansionScratch::Access;
 
 const char kNotReturn[] = "[ ENTRY Not Return ]";
 // 指定されたエントリが存在しない (the specified entry does not exist)
@@ -36,17 +59,6 @@ struct Piece {
 
 using kit::print;
 using kit::starts_with;
-
-// What the entry stack keeps between requests: slots whose words are longer
-// give their storage back when their walk ends, and a stack of more slots is
-// given back whole when the request's walk ends.
-constexpr std::size_t kKeptEntryBytes = 256;
-constexpr std::size_t kKeptEntries = 64;
-// The spare texts the ghost keeps between requests, and the largest.
-constexpr std::size_t kKeptTexts = 2 * kMaxInlineNesting;
-constexpr std::size_t kKeptTextBytes = 4096;
-// The arguments of an inline code the ghost keeps room for between requests.
-constexpr std::size_t kKeptInlineArgs = 16;
 
 // The list of one walk: the entries it adds on top of the ghost's stack, which
 // it drops again when the walk ends.
@@ -83,7 +95,7 @@ void log_line(Ghost& ghost, std::uint32_t level, const Parts&... parts) {
 // may write; the first one past it is replaced by a line that says so.
 template <typename... Parts>
 void warn(Ghost& ghost, const Parts&... parts) {
-    ExpansionBudget& budget = ghost.expansion_budget;
+    ExpansionBudget& budget = Scratch::budget(ghost);
     if (budget.warnings_cut || !ghost.shiori_log.passes(1)) return;
     const std::uint64_t size =
         (std::string_view(kWarning).size() + ... + std::string_view(parts).size());
@@ -99,7 +111,7 @@ void warn(Ghost& ghost, const Parts&... parts) {
 // Marks the request's budget spent, the first time with a warning.  Always
 // false.  Kept apart so that spend, which every piece calls, stays small.
 [[gnu::noinline]] bool overspend(Ghost& ghost) {
-    ExpansionBudget& budget = ghost.expansion_budget;
+    ExpansionBudget& budget = Scratch::budget(ghost);
     if (!budget.spent) {
         budget.spent = true;
         // One line a request, outside the warnings' bound: it says why the
@@ -116,7 +128,7 @@ void warn(Ghost& ghost, const Parts&... parts) {
 // the rest of the request.
 inline bool spend(Ghost& ghost, std::uint32_t steps, std::uint64_t bytes,
                   std::uint32_t inline_events = 0) {
-    ExpansionBudget& budget = ghost.expansion_budget;
+    ExpansionBudget& budget = Scratch::budget(ghost);
     if (!budget.spent && steps <= budget.steps_left && bytes <= budget.bytes_left &&
         inline_events <= budget.inline_events_left) {
         budget.steps_left -= steps;
@@ -286,12 +298,12 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, std::string_view& sour
             piece.code = kit::kStatusOk;
             list.add(word);
         } else {
-            std::string text = ghost.spare_texts.take();
+            std::string text = Scratch::spare_texts(ghost).take();
             std::string_view cursor = word;
             walk(ghost, request, cursor, word, ' ', depth + 1, text, nullptr);
             piece.code = kit::kStatusOk;
             list.add(text);
-            ghost.spare_texts.give(std::move(text));
+            Scratch::spare_texts(ghost).give(std::move(text));
         }
     }
     return piece;
@@ -305,9 +317,10 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, std::string_view& sour
 // True when event is the request's or that of an inline event around this
 // one.
 bool on_chain(const Ghost& ghost, std::string_view event) {
-    if (event == ghost.expansion_budget.root_event) return true;
-    for (std::size_t i = 0; i < ghost.inline_chain.top(); ++i) {
-        if (ghost.inline_chain.at(i) == event) return true;
+    if (event == Scratch::budget(ghost).root_event) return true;
+    const EntryStack& chain = Scratch::inline_chain(ghost);
+    for (std::size_t i = 0; i < chain.top(); ++i) {
+        if (chain.at(i) == event) return true;
     }
     return false;
 }
@@ -316,7 +329,7 @@ bool on_chain(const Ghost& ghost, std::string_view event) {
 // only within kMaxInlineNesting, any event only while its sentence could
 // walk to the depth limit within the stack weight left.
 bool may_nest(const Ghost& ghost, std::string_view event, unsigned depth) {
-    const ExpansionBudget& budget = ghost.expansion_budget;
+    const ExpansionBudget& budget = Scratch::budget(ghost);
     if (budget.inline_nesting >= kMaxInlineNesting && on_chain(ghost, event)) return false;
     return budget.nesting_weight + depth + 2 * kInlineLevelWeight + kMaxExpansionDepth <=
            kNestingStackWeight;
@@ -326,7 +339,7 @@ bool may_nest(const Ghost& ghost, std::string_view event, unsigned depth) {
 [[gnu::noinline]] Piece inline_event(Ghost& ghost, std::vector<std::string>& args, entry_list& list,
                                      unsigned depth) {
     Piece piece;
-    ExpansionBudget& budget = ghost.expansion_budget;
+    ExpansionBudget& budget = Scratch::budget(ghost);
     if (!may_nest(ghost, args[0], depth)) {
         warn(ghost, "$(vetrel_event ", args[0], ") : inline events nested ",
              std::to_string(budget.inline_nesting), " deep, yields nothing\n");
@@ -358,20 +371,21 @@ bool may_nest(const Ghost& ghost, std::string_view event, unsigned depth) {
     s20_data answer;
     request handler(ghost);
     const unsigned weight = depth + kInlineLevelWeight;
-    ghost.inline_chain.push(query.Event);
+    EntryStack& chain = Scratch::inline_chain(ghost);
+    chain.push(query.Event);
     ++budget.inline_nesting;
     budget.nesting_weight += weight;
     handler.dispatch(answer, std::move(query));
     budget.nesting_weight -= weight;
     --budget.inline_nesting;
-    ghost.inline_chain.pop_to(ghost.inline_chain.top() - 1);
+    chain.pop_to(chain.top() - 1);
     // The list's storage serves the next inline code.
     args = query.take_references();
     piece.code = answer.get_command_code();
     piece.version = answer.get_command_version();
     list.add(answer.Buffer);
     log_line(ghost, 1, "=return buffer : ", answer.Buffer, "\n");
-    ghost.spare_texts.give(std::move(answer.Buffer));
+    Scratch::spare_texts(ghost).give(std::move(answer.Buffer));
     return piece;
 }
 
@@ -390,7 +404,7 @@ bool may_nest(const Ghost& ghost, std::string_view event, unsigned depth) {
         // The ghost's list: an inline code inside this one has been expanded
         // already, and one inside the inline event's answer comes only after
         // inline_event has handed these arguments over.
-        std::vector<std::string>& args = ghost.inline_args;
+        std::vector<std::string>& args = Scratch::inline_args(ghost);
         args.clear();
         read_tokens(code, kit::TOKEN_INLINE_WORD, false, [&](std::string_view token) {
             if (command.empty()) {
@@ -414,7 +428,7 @@ bool may_nest(const Ghost& ghost, std::string_view event, unsigned depth) {
         }
         // The list's room stays for the next inline code, not its texts.
         args.clear();
-        if (args.capacity() > kKeptInlineArgs) std::vector<std::string>().swap(args);
+        if (args.capacity() > Scratch::kKeptInlineArgs) std::vector<std::string>().swap(args);
     }
     return piece;
 }
@@ -439,7 +453,7 @@ void insert(Ghost& ghost, const Piece& piece, std::string_view head, std::string
 void walk(Ghost& ghost, const s20_data& request, std::string_view& source, std::string_view whole,
           char closing, unsigned depth, std::string& result, s20_data* status_to) {
     if (depth >= kMaxExpansionDepth) return;
-    entry_list list(ghost.expansion_entries);
+    entry_list list(Scratch::entries(ghost));
     while (!source.empty()) {
         const unsigned char c = static_cast<unsigned char>(source[0]);
         const unsigned char next = source.size() > 1 ? static_cast<unsigned char>(source[1]) : 0;
@@ -483,11 +497,12 @@ void walk(Ghost& ghost, const s20_data& request, std::string_view& source, std::
 // kMaxExpansionDepth); outside an inline event a new request's budget starts.
 std::string expansion(Ghost& ghost, const s20_data& request, s20_data& output,
                       std::string_view& cursor, char closing, unsigned depth) {
-    if (ghost.expansion_budget.inline_nesting == 0) {
-        ghost.expansion_budget = ExpansionBudget();
-        ghost.expansion_budget.root_event = request.Event;
+    ExpansionBudget& budget = Scratch::budget(ghost);
+    if (budget.inline_nesting == 0) {
+        budget = ExpansionBudget();
+        budget.root_event = request.Event;
     }
-    std::string result = ghost.spare_texts.take();
+    std::string result = Scratch::spare_texts(ghost).take();
     result.reserve(cursor.size());
     walk(ghost, request, cursor, cursor, closing, depth, result, &output);
     return result;
@@ -546,7 +561,7 @@ int get_entryword(Ghost& ghost, const s20_data& request, std::string_view& word,
     } else {
         // Only a text of exactly one name finds a word.  The name is kept
         // apart: a token read after it may reuse its storage.
-        std::string& first = ghost.entry_name;
+        std::string& first = Scratch::entry_name(ghost);
         std::size_t names = 0;
         read_tokens(name, kit::TOKEN_NAME, true, [&](std::string_view token) {
             if (++names == 1) first.assign(token);

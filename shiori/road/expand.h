@@ -39,74 +39,21 @@
 // expanded text in its Buffer and, from every reference or inline code that
 // yields text, its status and version; the source record holds the text to
 // walk in its Buffer and gets back what was not walked.
+//
+// State: what the expansion keeps between requests and spends within one
+// lives in the ghost's scratch (expansion_scratch.h), which only these
+// functions read or change.
 #ifndef VETREL_SHIORI_ROAD_EXPAND_H
 #define VETREL_SHIORI_ROAD_EXPAND_H
 
-#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "shiori/data/s20_data.h"
 
 namespace shiori {
 
 class Ghost;
-
-// The words that the references and inline codes of the texts being walked
-// produced, in their order.  A walk's words lie on top of those of the walks
-// it is nested in (names, words and inline events are walked inside a walk,
-// and each such walk ends before the walk around it goes on), so one stack
-// serves them all; the ghost keeps it from one request to the next, and a
-// sentence's few references cost no allocation.
-class EntryStack {
-  public:
-    std::size_t top() const { return used_; }
-    // Inline: every reference and inline code pushes its word, a copy into
-    // a slot that keeps its storage.  word may view an entry below top().
-    void push(std::string_view word) {
-        if (used_ == slots_.size()) {
-            // Copied before the slots may move.
-            slots_.push_back(std::string(word));
-        } else {
-            slots_[used_].assign(word.data(), word.size());
-        }
-        ++used_;
-    }
-    // Entry i counted from the bottom; i must be below top().  Valid until
-    // the next push.
-    const std::string& at(std::size_t i) const { return slots_[i]; }
-    // Drops the entries from base on (base must not be above top()); long
-    // entries give back their storage, and so does the stack itself once it
-    // is empty again after a request that needed many entries at once.
-    void pop_to(std::size_t base);
-
-  private:
-    std::vector<std::string> slots_;
-    std::size_t used_ = 0;
-};
-
-// Texts whose storage the expansion uses again: every expansion's result
-// and every inline event's answer needs one, and a request's come back once
-// they are copied or encoded.  Taken and given back in nested order, they
-// cost no allocation from one request to the next.
-class SpareTexts {
-  public:
-    // An empty text, with the storage of one given back before, if any.
-    std::string take() {
-        if (texts_.empty()) return std::string();
-        std::string text = std::move(texts_.back());
-        texts_.pop_back();
-        return text;
-    }
-    // Keeps the storage of text for a later take, unless it is large or
-    // enough are kept already.
-    void give(std::string&& text);
-
-  private:
-    std::vector<std::string> texts_;
-};
 
 // A walk at this depth or deeper does nothing.
 constexpr unsigned kMaxExpansionDepth = 99;
@@ -139,24 +86,6 @@ constexpr std::uint32_t kInlineEvents = 500;
 // about a missing entry copies the rest of the text, so their sum grows with
 // the square of a sentence's length.
 constexpr std::uint64_t kWarningBytes = std::uint64_t{1} << 20;
-
-// The spending of the request being answered; the ghost's instance is part
-// of its state object (ghost.h).
-struct ExpansionBudget {
-    // Inline events being dispatched right now, one inside the other.
-    unsigned inline_nesting = 0;
-    // The stack weight that those hold (see kNestingStackWeight).
-    unsigned nesting_weight = 0;
-    // The event of the request whose sentence the outermost walk expands:
-    // the first event of every chain of inline events.
-    std::string_view root_event;
-    std::uint32_t steps_left = kExpansionSteps;
-    std::uint64_t bytes_left = kExpansionBytes;
-    std::uint32_t inline_events_left = kInlineEvents;
-    bool spent = false;
-    std::uint64_t warning_bytes_left = kWarningBytes;
-    bool warnings_cut = false;
-};
 
 // Expands the Buffer of source into the Buffer of output.  The walk stops
 // before closing ('}' or ')'; any other value, the handlers pass a blank,

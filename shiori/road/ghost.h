@@ -11,10 +11,7 @@
 #ifndef VETREL_SHIORI_ROAD_GHOST_H
 #define VETREL_SHIORI_ROAD_GHOST_H
 
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "script/engine.h"
 #include "shiori/data/dic_data.h"
@@ -22,7 +19,7 @@
 #include "shiori/data/ini_data.h"
 #include "shiori/data/logcode.h"
 #include "shiori/data/random.h"
-#include "shiori/road/expand.h"
+#include "shiori/road/expansion_scratch.h"
 
 namespace shiori {
 
@@ -37,12 +34,9 @@ class Ghost {
 
     // The ghost directory, as the host gave it to load.
     dic_file base_directory;
-    // The ghost's configuration.
+    // The ghost's configuration, which also keeps the configured answer
+    // version as a number (ini_data::shiori_version).
     ini_data configuration;
-    // The configured "shiori_version" as a number, when one is set: every
-    // answer asks for it, and nothing changes the configuration once it is
-    // read (see read_answer_version).
-    std::optional<std::int32_t> answer_version;
     // The ghost's words and sentences.
     dic_data dictionary;
     // The SHIORI log, "vetrel_log.txt" in the ghost directory.
@@ -50,20 +44,11 @@ class Ghost {
     // Where the dispatcher and the sentence expansion compose a message
     // before writing it to the SHIORI log.
     std::string log_message;
-    // Where the sentence expansion keeps the name of a reference.
-    std::string entry_name;
-    // Where the sentence expansion splits an inline code into its arguments.
-    std::vector<std::string> inline_args;
     // The random generator of the dictionary's choices.
     MtState random_state;
-    // What the request being answered has spent on expansion.
-    ExpansionBudget expansion_budget;
-    // The words of the texts the sentence expansion is walking.
-    EntryStack expansion_entries;
-    // The events of the inline events being dispatched, outermost first.
-    EntryStack inline_chain;
-    // The storage of texts the sentence expansion writes.
-    SpareTexts spare_texts;
+    // What the sentence expansion keeps between requests and spends within
+    // one; only the expansion reaches inside it.
+    ExpansionScratch expansion_scratch;
     // The script engine: symbol table, script log, code, SAORI table,
     // machine and the compiled script.
     script::Engine engine{configuration, base_directory, dictionary, random_state};

@@ -1,8 +1,9 @@
 #include "shiori/road/request.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 
-#include "kit/number.h"
 #include "kit/status_text.h"
 #include "shiori/road/ghost.h"
 
@@ -39,15 +40,6 @@ void log_script_return(Ghost& ghost, const s20_data& query) {
 
 }  // namespace
 
-void read_answer_version(Ghost& ghost) {
-    std::string value;
-    if (ghost.configuration.get(value, "shiori_version") == 0) {
-        ghost.answer_version.reset();
-    } else {
-        ghost.answer_version = kit::to_long(value);
-    }
-}
-
 void answer_request(Ghost& ghost, std::string& text) {
     s20_data query;
     s20_data answer;
@@ -65,7 +57,7 @@ void answer_request(Ghost& ghost, std::string& text) {
     handler.dispatch(answer, std::move(query));
     answer.encode(text, kind);
     // The answer's storage serves the next request's.
-    ghost.spare_texts.give(std::move(answer.Buffer));
+    ghost.expansion_scratch.give_back(std::move(answer.Buffer));
     if (ghost.shiori_log.passes(2)) {
         ghost.shiori_log.write("### answer ###\n", 2);
         ghost.shiori_log.write(text, 2);
@@ -118,7 +110,8 @@ int request::fixed_answers(s20_data& answer, const s20_data& query) {
 }
 
 void request::configured_answer_version(s20_data& answer) const {
-    if (ghost_.answer_version) answer.set_command_version(*ghost_.answer_version);
+    const std::optional<std::int32_t>& version = ghost_.configuration.shiori_version();
+    if (version) answer.set_command_version(*version);
 }
 
 void request::request_shiori3(s20_data& answer, s20_data&& query) {
@@ -132,7 +125,7 @@ void request::request_shiori3(s20_data& answer, s20_data&& query) {
 void request::get_version(s20_data& answer, const s20_data&) {
     std::fputs("request::get_version\n", stdout);
     answer.set_command_code(kit::kStatusOk);
-    answer.set_command_version(ghost_.answer_version.value_or(kDefaultVersion));
+    answer.set_command_version(ghost_.configuration.shiori_version().value_or(kDefaultVersion));
 }
 
 }  // namespace shiori

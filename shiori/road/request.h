@@ -62,10 +62,6 @@ class request {
     Ghost& ghost_;
 };
 
-// Reads the configured "shiori_version" into the ghost's answer_version;
-// called whenever the configuration has been filled.
-void read_answer_version(Ghost& ghost);
-
 // The road of one host request, as the request export takes it: the request
 // text in, the answer text out (both logged at level 2), through the parser,
 // a dispatcher of the ghost and the encoder.

@@ -36,7 +36,6 @@ void run_fixed_request(Ghost& ghost, const char* text) {
 int shiori_load(Ghost& ghost, std::string directory) {
     ghost.base_directory.load_config(ghost.configuration, ghost.dictionary, ghost.shiori_log,
                                      std::move(directory));
-    read_answer_version(ghost);
     std::string seed;
     if (ghost.configuration.get(seed, "randomseed") != 0) {
         mt_seed(ghost.random_state, static_cast<std::uint32_t>(kit::to_long(seed)));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -161,6 +163,28 @@ TEST(ReadIni, IndexOutOfRangeGivesEmptyAndZero) {
     out = "stale";
     EXPECT_EQ(config.get_saori(out, 0), 0);
     EXPECT_EQ(out, "");
+}
+
+// Every answer carries the configured version: the number is kept from the
+// value that the key keeps, the first one stored.
+TEST(IniData, KeepsTheShioriVersionAsANumber) {
+    struct Case {
+        const char* label;
+        std::vector<std::pair<std::string, std::string>> settings;
+        std::optional<std::int32_t> version;
+    };
+    const Case cases[] = {
+        {"not stored", {{"Shiori_version", "30"}, {"shiori_versions", "31"}}, std::nullopt},
+        {"first value wins", {{"shiori_version", "30"}, {"shiori_version", "25"}}, 30},
+        {"read as atol reads it", {{"shiori_version", " -7x"}}, -7},
+        {"not a number", {{"shiori_version", "abc"}}, 0},
+        {"beyond 32 bits", {{"shiori_version", "99999999999"}}, 2147483647},
+    };
+    for (const Case& c : cases) {
+        ini_data config;
+        for (const auto& [key, value] : c.settings) config.set(key, value);
+        EXPECT_EQ(config.shiori_version(), c.version) << c.label;
+    }
 }
 
 TEST(FindIni, DezuvaOnlyWhenVetrelIsMissing) {

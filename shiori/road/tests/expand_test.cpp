@@ -272,7 +272,7 @@ TEST_F(Expansion, SelfCallingInlineEventsStopAtTheNestingBound) {
     EXPECT_EQ(answer,
               "SHIORI/2.2 200 OK\r\nSentence: " + expected + "\r\nCharset: Shift_JIS\r\n\r\n");
     EXPECT_EQ(count(log_text(), "inline events nested"), 1u);
-    EXPECT_EQ(ghost_.expansion_budget.inline_nesting, 0u);
+    EXPECT_TRUE(ghost_.expansion_scratch.idle());
 }
 
 // The bound on recursion counts from the request's own event: a chain of
@@ -290,8 +290,7 @@ TEST_F(Expansion, EventThatComesBackDeepInItsChainStopsThere) {
         log_text().find("$(vetrel_event OnG1) : inline events nested 9 deep, yields nothing\n"),
         std::string::npos)
         << log_text();
-    EXPECT_EQ(ghost_.expansion_budget.inline_nesting, 0u);
-    EXPECT_EQ(ghost_.inline_chain.top(), 0u);
+    EXPECT_TRUE(ghost_.expansion_scratch.idle());
 }
 
 // The deepest stack the bounds allow: a chain of references to the depth

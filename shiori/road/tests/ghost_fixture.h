@@ -47,7 +47,6 @@ class FreshGhost : public testing::Test {
     std::string log_text() const { return testsupport::read_text_file(folder_.file("log.txt")); }
     void configure(const std::string& key, const std::string& value) {
         ghost_.configuration.set(key, value);
-        shiori::read_answer_version(ghost_);
     }
     // Adds the lines to the ghost's dictionary as a dictionary file would.
     void add_words(const std::string& lines) {
