@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "kit/byte_scan.h"
 #include "platform/platform.h"
 
 namespace kit {
@@ -87,12 +88,6 @@ constexpr RoleTable make_role_table() {
 constexpr RoleTable kRoles = make_role_table();
 
 unsigned char at(const char* p) { return static_cast<unsigned char>(*p); }
-
-// Bytes taken by the character at p (p before end): 2 for a lead byte with a
-// byte after it, else 1.
-std::size_t char_length(const char* p, const char* end) {
-    return lead_byte(at(p)) && end - p >= 2 ? 2 : 1;
-}
 
 bool is_blank_or_tab(unsigned char c) { return c == ' ' || c == '\t'; }
 

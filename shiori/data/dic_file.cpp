@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/byte_scan.h"
 #include "kit/each_line.h"
 #include "kit/print.h"
 #include "kit/tokenizer.h"

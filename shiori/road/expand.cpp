@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "kit/byte_scan.h"
 #include "kit/number.h"
 #include "kit/print.h"
 #include "kit/request_headers.h"
