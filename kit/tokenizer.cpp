@@ -451,7 +451,9 @@ Scan scan(std::string& out, const char* run, const char* p, const char* const en
     // twice at every escape.
     const char* wide_from = ahead(p, kBlock, end);
 #endif
-    while (p < end) {
+    // Set where the token ends within a block: the blocks after it are not read.
+    bool ended = false;
+    while (!ended && p < end) {
         unsigned bits;
         const std::size_t left = static_cast<std::size_t>(end - p);
 #if defined(KIT_WIDE_BLOCKS)
@@ -461,7 +463,7 @@ Scan scan(std::string& out, const char* run, const char* p, const char* const en
             p = read_wide<Index, Stops...>(gathering, p, part, stopped);
             if (stopped) {
                 stop = p;
-                goto done;
+                break;
             }
             wide_from = ahead(p, kWideBlock, end);
             continue;
@@ -481,7 +483,10 @@ Scan scan(std::string& out, const char* run, const char* p, const char* const en
             const unsigned i = static_cast<unsigned>(__builtin_ctz(bits));
             bits &= bits - 1;
             const char* const q = p + i;
-            if (q >= end) goto done;
+            if (q >= end) {
+                ended = true;
+                break;
+            }
             const unsigned char c = at(q);
             if (c >= 0x80) {
                 if (is_sjis_lead(c)) pass_second_byte(bits, i, q, end, next);
@@ -491,7 +496,8 @@ Scan scan(std::string& out, const char* run, const char* p, const char* const en
                 const ByteRole r = role[c];
                 if (r == ROLE_STOP) {
                     stop = q;
-                    goto done;
+                    ended = true;
+                    break;
                 }
                 if (r == ROLE_QUOTE) {
                     gathering.gather(q);
@@ -520,12 +526,12 @@ Scan scan(std::string& out, const char* run, const char* p, const char* const en
             part = Part::plain;
             if (part_only) {
                 stop = q + 1;
-                goto done;
+                ended = true;
+                break;
             }
         }
         p = next;
     }
-done:
     if (gathering.gathered || part_only) {
         gathering.gather(stop);
         gathering.sink.flush();
