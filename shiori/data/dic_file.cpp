@@ -44,8 +44,7 @@ bool is_skipped_dict_line(const std::string& line) {
 bool take_separator(std::string_view& rest) {
     if (rest.empty()) return false;
     const bool colon = rest.front() == ':';
-    rest.remove_prefix(
-        kit::is_sjis_lead(static_cast<unsigned char>(rest.front())) && rest.size() >= 2 ? 2 : 1);
+    rest.remove_prefix(kit::char_length(rest));
     return colon;
 }
 
