@@ -9,9 +9,9 @@
 //
 // find_first has two bodies with one contract: sixteen bytes at a time with
 // SSE2, and a portable one that reads a byte at a time.  The build takes the
-// SSE2 body where the compiler targets it, unless VETREL_NO_SIMD is defined;
-// both stay callable in kit::byte_scan, so that the tests prove both in
-// every build that has them.
+// SSE2 body where the compiler targets it, unless VETREL_NO_SIMD is defined
+// (the CMake option VETREL_SIMD=OFF); both stay callable in kit::byte_scan,
+// so that the tests prove both in every build that has them.
 #ifndef VETREL_KIT_BYTE_SCAN_H
 #define VETREL_KIT_BYTE_SCAN_H
 
