@@ -23,12 +23,10 @@
 #endif
 
 #include "bench/ghost_folder.h"
+#include "bench/read_dict_pass.h"
 #include "kit/saori_data.h"
 #include "kit/status_text.h"
 #include "kit/tokenizer.h"
-#include "shiori/data/dic_data.h"
-#include "shiori/data/dic_file.h"
-#include "shiori/data/logcode.h"
 #include "shiori/data/s20_data.h"
 #include "shiori/road/expand.h"
 #include "shiori/road/ghost.h"
@@ -179,15 +177,7 @@ std::string dictionary_text() {
 void BM_ReadDict(benchmark::State& state) {
     bench::GhostFolder folder("vetrel-ratios-dict");
     folder.write("words.txt", dictionary_text());
-    shiori::dic_file reader;
-    shiori::logcode log;
-    for (auto _ : state) {
-        auto dictionary = std::make_unique<shiori::dic_data>();
-        reader.read_dict(*dictionary, log, folder.path() + "words.txt");
-        state.PauseTiming();
-        dictionary.reset();
-        state.ResumeTiming();
-    }
+    bench::read_dict_passes(state, folder.path() + "words.txt");
     state.SetItemsProcessed(state.iterations() * kWordLines * kWordsPerLine);
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 
+#include "kit/byte_scan.h"
 #include "kit/tokenizer.h"
 
 namespace fuzz {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "kit/byte_scan.h"
 #include "kit/tokenizer.h"
 
 namespace {

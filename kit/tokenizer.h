@@ -5,7 +5,8 @@
 // another on the same TextSource, which is read from its front.  A Shift_JIS
 // double-byte character (a lead byte in 0x81-0x9F or 0xE0-0xFC and the byte
 // after it) is always moved whole and never compared with a stop byte, a
-// quote, a bracket or a backslash, whatever its second byte is.
+// quote, a bracket or a backslash, whatever its second byte is
+// (kit/byte_scan.h has the lead bytes and the step over a character).
 //
 // A token class selects which single bytes end a token:
 //
@@ -81,11 +82,6 @@ class TextSource {
     std::size_t pos_ = 0;
 };
 
-// 1 for a Shift_JIS lead byte (0x81-0x9F, 0xE0-0xFC), else 0.  Inline:
-// loops over whole texts ask it of every byte.
-constexpr int is_sjis_lead(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 1 : 0;
-}
 // 1 when byte c (its low 8 bits) continues a token of the class, 0 when it
 // stops it.
 int is_token_char(unsigned int c, unsigned int token_class);

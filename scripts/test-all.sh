@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native build, the build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the 32-bit Windows
-# cross build, whose files are checked and whose tests run under Wine
-# (scripts/windows-tests.sh tells how).  Installs what it needs.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the native build without
+# SIMD (the suites that read text), and the 32-bit Windows cross build, whose
+# files are checked and whose tests run under Wine (scripts/windows-tests.sh
+# tells how).  Installs what it needs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/ensure-packages.sh cmake make g++ libgtest-dev googletest libgmock-dev libbenchmark-dev \
@@ -27,6 +28,14 @@ for preset in default sanitize; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+# The byte scanner's portable body, which the builds above take only for the
+# last bytes of a text: every caller takes it here, through the suites that
+# read text (the preset builds only their programs).
+echo "=== nosimd build"
+cmake --preset nosimd >/dev/null
+cmake --build --preset nosimd -j "$jobs"
+ctest --preset nosimd -j "$jobs"
 
 echo "=== benchmarks (built, not run)"
 cmake --preset bench >/dev/null

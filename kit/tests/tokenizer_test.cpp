@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "kit/byte_scan.h"
 #include "platform/platform.h"
 #include "testing/test_support.h"
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/byte_scan.h"
 #include "kit/each_line.h"
 #include "kit/print.h"
 #include "kit/tokenizer.h"
@@ -43,8 +44,7 @@ bool is_skipped_dict_line(const std::string& line) {
 bool take_separator(std::string_view& rest) {
     if (rest.empty()) return false;
     const bool colon = rest.front() == ':';
-    rest.remove_prefix(
-        kit::is_sjis_lead(static_cast<unsigned char>(rest.front())) && rest.size() >= 2 ? 2 : 1);
+    rest.remove_prefix(kit::char_length(rest));
     return colon;
 }
 

@@ -1,10 +1,10 @@
 #include "shiori/road/expand.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
+#include "kit/byte_scan.h"
 #include "kit/number.h"
 #include "kit/print.h"
 #include "kit/request_headers.h"
@@ -142,12 +142,6 @@ inline bool spend(Ghost& ghost, std::uint32_t steps, std::uint64_t bytes,
 void walk(Ghost& ghost, const s20_data& request, std::string_view& source, std::string_view whole,
           char closing, unsigned depth, std::string& result, s20_data* status_to);
 
-// The bytes of the character at the front of text, which must not be empty:
-// a lead byte takes the byte after it, as take_char does.
-std::size_t first_char_size(std::string_view text) {
-    return kit::is_sjis_lead(static_cast<unsigned char>(text[0])) && text.size() > 1 ? 2 : 1;
-}
-
 // Reads tokens of the class from the front of text one after another, as
 // get_token does, and passes each to take up to the first empty one; with
 // separated, the character after each token is skipped.
@@ -159,82 +153,33 @@ void read_tokens(std::string_view text, int token_class, bool separated, Take ta
         text.remove_prefix(kit::read_token_view(token, scratch, text, token_class));
         if (token.empty()) return;
         take(token);
-        if (separated && !text.empty()) text.remove_prefix(first_char_size(text));
+        if (separated && !text.empty()) text.remove_prefix(kit::char_length(text));
         // An empty rest holds no token: no need to read it.
         if (text.empty()) return;
     }
 }
 
-constexpr std::uint64_t kOnes = 0x0101010101010101u;
-constexpr std::uint64_t kHigh = 0x8080808080808080u;
-
-// Eight bytes of text from offset n, the first in the lowest byte.
-std::uint64_t eight_bytes(std::string_view text, std::size_t n) {
-    unsigned char bytes[8];
-    std::memcpy(bytes, text.data() + n, 8);
-    std::uint64_t word = 0;
-    for (int i = 7; i >= 0; --i) word = (word << 8) | bytes[i];
-    return word;
-}
-
-// Marks (its high bit) every byte of word equal to byte; a byte above a
-// marked one may be marked falsely, so the lowest mark is always true.
-std::uint64_t equal_bytes(std::uint64_t word, unsigned char byte) {
-    const std::uint64_t x = word ^ (kOnes * byte);
-    return (x - kOnes) & ~x & kHigh;
-}
-
 // The bytes from the front of text (its first character always) up to a
-// '$', '}' or ')' that is no second byte of a character.  Eight single-byte
-// characters at a time where the text allows.
+// '$', '}' or ')' that is no second byte of a character.
 std::size_t plain_run(std::string_view text) {
-    auto has = [](std::uint64_t word, unsigned char byte) { return equal_bytes(word, byte) != 0; };
-    std::size_t n = first_char_size(text);
-    while (n < text.size()) {
-        if (text.size() - n >= 8) {
-            const std::uint64_t word = eight_bytes(text, n);
-            if ((word & kHigh) == 0 && !has(word, '$') && !has(word, '}') && !has(word, ')')) {
-                n += 8;
-                continue;
-            }
-        }
-        // The eight bytes hold a stop or a double-byte character: they are
-        // taken one by one before the next eight are tried at once.
-        const std::size_t window_end = std::min(text.size(), n + 8);
-        while (n < window_end) {
-            const unsigned char b = static_cast<unsigned char>(text[n]);
-            if (b == '$' || b == '}' || b == ')') return n;
-            n += kit::is_sjis_lead(b) && n + 1 < text.size() ? 2 : 1;
-        }
-    }
-    return n;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* const stop =
+        kit::find_first<kit::Step::character, '$', '}', ')'>(begin + kit::char_length(text), end);
+    return static_cast<std::size_t>(stop - begin);
 }
 
 // The bytes before closing ('}' or ')', at a character's start) or the end
 // of text when no '$' starts a character before them: what a walk up to
 // closing copies unchanged.  npos when a '$' comes first.
 std::size_t plain_length(std::string_view text, char closing) {
-    std::size_t n = 0;
-    // Eight single-byte characters at a time: the first stop among them is
-    // the lowest marked byte.
-    while (text.size() - n >= 8) {
-        const std::uint64_t word = eight_bytes(text, n);
-        if ((word & kHigh) != 0) break;
-        const std::uint64_t stops =
-            equal_bytes(word, static_cast<unsigned char>(closing)) | equal_bytes(word, '$');
-        if (stops != 0) {
-            n += static_cast<std::size_t>(__builtin_ctzll(stops)) / 8;
-            return text[n] == closing ? n : std::string_view::npos;
-        }
-        n += 8;
-    }
-    while (n < text.size()) {
-        const unsigned char b = static_cast<unsigned char>(text[n]);
-        if (b == static_cast<unsigned char>(closing)) return n;
-        if (b == '$') return std::string_view::npos;
-        n += kit::is_sjis_lead(b) && n + 1 < text.size() ? 2 : 1;
-    }
-    return n;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* const stop = closing == '}'
+                                 ? kit::find_first<kit::Step::character, '$', '}'>(begin, end)
+                                 : kit::find_first<kit::Step::character, '$', ')'>(begin, end);
+    return stop != end && *stop == '$' ? std::string_view::npos
+                                       : static_cast<std::size_t>(stop - begin);
 }
 
 // The name of a reference or the code of an inline code, expanded into
