@@ -32,6 +32,12 @@ class HostLine : public testing::Test {
         client_.state[console::STATE_CPU] = cpu;
         client_.state[console::STATE_PROG] = prog;
     }
+    // A client whose user file gave this id and key.
+    void user(const char* id, const char* key) {
+        client_.user_code = 1;
+        std::strcpy(client_.user.id, id);
+        std::strcpy(client_.user.key, key);
+    }
 
     std::string line(const char* label = "pc1") {
         testsupport::StdoutCapture capture;
@@ -181,9 +187,7 @@ TEST_F(HostLine, SetilogPrintsTheUserBlockWithTheKeyMasked) {
     options_.progress = 0;
     options_.state = 1;
     options_.total_time = 1;
-    client_.user_code = 1;
-    std::strcpy(client_.user.id, "1047");
-    std::strcpy(client_.user.key, "5f2a9c");
+    user("1047", "5f2a9c");
     std::strcpy(client_.user.email_addr, "a@example.com");
     std::strcpy(client_.user.name, "A, B");
     std::strcpy(client_.user.show_name, "yes");
@@ -199,18 +203,14 @@ TEST_F(HostLine, UserAndWorkInfoColumnsMaskTheKey) {
     options_.user_info = 1;
     options_.work_info = 1;
     options_.state = 1;
-    client_.user_code = 1;
-    std::strcpy(client_.user.id, "77");
-    std::strcpy(client_.user.key, "abc");
+    user("77", "abc");
     EXPECT_EQ(line(), "pc1\t50.000000%\t***\t77\t***\t77\tData_Calculation\n");
 }
 
 TEST_F(HostLine, UserTextsAreTakenOnlyWithAnId) {
     options_.user_info = 1;
     client_.state_code = 1;
-    client_.user_code = 1;
-    std::strcpy(client_.user.id, "first");
-    std::strcpy(client_.user.key, "k1");
+    user("first", "k1");
     EXPECT_EQ(line("a"), "a\t0.000000%\t**\tfirst\n");
     // A user information file without an id: the display keeps the texts
     // it last took, the key column follows the client record.
