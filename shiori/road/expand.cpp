@@ -280,6 +280,32 @@ bool may_nest(const Ghost& ghost, std::string_view event, unsigned depth) {
            kNestingStackWeight;
 }
 
+// An inline event's place on the chain while it is dispatched, given back
+// on every way out: an allocation failure unwinds to the export, and the
+// ghost goes on serving with the chain and the budget as they were.
+class ChainLink {
+  public:
+    ChainLink(Ghost& ghost, std::string_view event, unsigned weight)
+        : chain_(Scratch::inline_chain(ghost)), budget_(Scratch::budget(ghost)), weight_(weight) {
+        // The one step that may fail comes first.
+        chain_.push(event);
+        ++budget_.inline_nesting;
+        budget_.nesting_weight += weight_;
+    }
+    ~ChainLink() {
+        budget_.nesting_weight -= weight_;
+        --budget_.inline_nesting;
+        chain_.pop_to(chain_.top() - 1);
+    }
+    ChainLink(const ChainLink&) = delete;
+    ChainLink& operator=(const ChainLink&) = delete;
+
+  private:
+    EntryStack& chain_;
+    ExpansionBudget& budget_;
+    unsigned weight_;
+};
+
 // Adds the answer (nothing when there is none) to list.
 [[gnu::noinline]] Piece inline_event(Ghost& ghost, std::vector<std::string>& args, entry_list& list,
                                      unsigned depth) {
@@ -315,15 +341,10 @@ bool may_nest(const Ghost& ghost, std::string_view event, unsigned depth) {
     }
     s20_data answer;
     request handler(ghost);
-    const unsigned weight = depth + kInlineLevelWeight;
-    EntryStack& chain = Scratch::inline_chain(ghost);
-    chain.push(query.Event);
-    ++budget.inline_nesting;
-    budget.nesting_weight += weight;
-    handler.dispatch(answer, std::move(query));
-    budget.nesting_weight -= weight;
-    --budget.inline_nesting;
-    chain.pop_to(chain.top() - 1);
+    {
+        const ChainLink link(ghost, query.Event, depth + kInlineLevelWeight);
+        handler.dispatch(answer, std::move(query));
+    }
     // The list's storage serves the next inline code.
     args = query.take_references();
     piece.code = answer.get_command_code();

@@ -636,3 +636,35 @@ TEST_F(Vetrel, DeepestInlineNestingStaysWellInsideTheHostStack) {
     EXPECT_LT(deep, std::size_t{512} * 1024);
     unload();
 }
+
+#ifndef _WIN32
+// Mended: an allocation failure inside an inline event left the event on the
+// chain and the nesting counted, so the budget of later requests was never
+// renewed (chains of inline events decayed to their first word after a few
+// dozen requests) and the recursion check read the failed request's freed
+// event.
+TEST_F(Vetrel, AllocationFailureInsideAnInlineEventLeavesNoNestingBehind) {
+    testsupport::write_file(ghost_.file("words.txt"),
+                            inline_chain("OnE", 13) +
+                                "vetrel event OnRootEventWithALongName : a$(vetrel_event OnBig)b\n"
+                                "vetrel event OnBig : ${big}\n"
+                                "big : " +
+                                std::string(1 << 20, 'w') + "\n");
+    load("dict : words.txt\n");
+    const std::string chain = "GET SHIORI/3.0\r\nID: OnE1\r\n\r\n";
+    const std::string full =
+        "SHIORI/3.0 200 OK\r\nValue: 123456789101112end\r\nCharset: Shift_JIS\r\n\r\n";
+    EXPECT_EQ(send(chain), full);
+    std::string answer;
+    {
+        testsupport::StdoutCapture capture;
+        testsupport::AllocationFailure failing(std::size_t{1} << 19);
+        EXPECT_TRUE(
+            library_.request("GET SHIORI/3.0\r\nID: OnRootEventWithALongName\r\n\r\n", &answer));
+        EXPECT_GT(failing.failures(), 0u);
+    }
+    EXPECT_EQ(answer, "SHIORI/3.0 500 Internal Server Error\r\nCharset: Shift_JIS\r\n\r\n");
+    for (int i = 0; i < 60; ++i) ASSERT_EQ(send(chain), full) << "request " << i;
+    unload();
+}
+#endif
