@@ -297,21 +297,23 @@ make_in_place() {
 }
 
 # Chooses the machine and makes it if it is not made yet.  Holds its lock
-# until the script ends: shared, for the run's boot, once it is made.
+# until the script ends: shared, for the run's boot, so that runs from
+# several work trees boot it at the same time; only its making holds the
+# lock alone (and then looks again: another run may have made it meanwhile).
 setup() {
   "$root/scripts/ensure-packages.sh" qemu-system-x86
   mkdir -p "$cache"
   vm=$cache/$(machine_key)
   exec 8>>"$vm.lock"
-  flock 8
+  flock -s 8
+  if ! machine_made "$vm"; then
+    flock 8
+    if ! machine_made "$vm"; then make_in_place; fi
+    flock -s 8
+  fi
+  echo "wine32-vm: the machine made in $vm" >&2
   # The lock's time is the machine's last use, for remove_unused.
   touch "$vm.lock"
-  if machine_made "$vm"; then
-    echo "wine32-vm: the machine made in $vm" >&2
-  else
-    make_in_place
-  fi
-  flock -s 8
 }
 
 inside_work_tree() {
