@@ -57,8 +57,14 @@ int errno_of(DWORD error) {
 int refusal_of(HANDLE handle) {
     if (::GetFileType(handle) != FILE_TYPE_DISK) return EINVAL;
     FILE_ATTRIBUTE_TAG_INFO info;
-    if (::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info) == 0)
-        return errno_of(::GetLastError());
+    if (::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info) == 0) {
+        // A file system that does not tell the tag still tells the
+        // attributes; a reparse point of no known kind counts as a link.
+        BY_HANDLE_FILE_INFORMATION basic;
+        if (::GetFileInformationByHandle(handle, &basic) == 0) return errno_of(::GetLastError());
+        info.FileAttributes = basic.dwFileAttributes;
+        info.ReparseTag = IO_REPARSE_TAG_SYMLINK;
+    }
     if ((info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EINVAL;
     if ((info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return 0;
     if (info.ReparseTag == IO_REPARSE_TAG_SYMLINK || info.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT)
