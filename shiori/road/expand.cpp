@@ -254,11 +254,6 @@ Piece expand_entry(Ghost& ghost, const s20_data& request, std::string_view& sour
     return piece;
 }
 
-// $(vetrel_event E a b ...): the answer to event E, dispatched as a GET
-// Sentence 2.2 request with the references a, b, ....  Kept out of the walk
-// (as expand_inline_event is): its records would otherwise enlarge every
-// level of a deep chain of references, which must fit the host thread's
-// stack even inside nested inline events.
 // True when event is the request's or that of an inline event around this
 // one.
 bool on_chain(const Ghost& ghost, std::string_view event) {
@@ -275,7 +270,8 @@ bool on_chain(const Ghost& ghost, std::string_view event) {
 // walk to the depth limit within the stack weight left.
 bool may_nest(const Ghost& ghost, std::string_view event, unsigned depth) {
     const ExpansionBudget& budget = Scratch::budget(ghost);
-    if (budget.inline_nesting >= kMaxInlineNesting && on_chain(ghost, event)) return false;
+    if (Scratch::inline_chain(ghost).top() >= kMaxInlineNesting && on_chain(ghost, event))
+        return false;
     return budget.nesting_weight + depth + 2 * kInlineLevelWeight + kMaxExpansionDepth <=
            kNestingStackWeight;
 }
@@ -289,12 +285,10 @@ class ChainLink {
         : chain_(Scratch::inline_chain(ghost)), budget_(Scratch::budget(ghost)), weight_(weight) {
         // The one step that may fail comes first.
         chain_.push(event);
-        ++budget_.inline_nesting;
         budget_.nesting_weight += weight_;
     }
     ~ChainLink() {
         budget_.nesting_weight -= weight_;
-        --budget_.inline_nesting;
         chain_.pop_to(chain_.top() - 1);
     }
     ChainLink(const ChainLink&) = delete;
@@ -306,14 +300,18 @@ class ChainLink {
     unsigned weight_;
 };
 
-// Adds the answer (nothing when there is none) to list.
+// $(vetrel_event E a b ...): the answer to event E, dispatched as a GET
+// Sentence 2.2 request with the references a, b, ....  Kept out of the walk
+// (as expand_inline_event is): its records would otherwise enlarge every
+// level of a deep chain of references, which must fit the host thread's
+// stack even inside nested inline events.  Adds the answer (nothing when
+// there is none) to list.
 [[gnu::noinline]] Piece inline_event(Ghost& ghost, std::vector<std::string>& args, entry_list& list,
                                      unsigned depth) {
     Piece piece;
-    ExpansionBudget& budget = Scratch::budget(ghost);
     if (!may_nest(ghost, args[0], depth)) {
         warn(ghost, "$(vetrel_event ", args[0], ") : inline events nested ",
-             std::to_string(budget.inline_nesting), " deep, yields nothing\n");
+             std::to_string(Scratch::inline_chain(ghost).top()), " deep, yields nothing\n");
         list.add({});
         return piece;
     }
@@ -463,8 +461,9 @@ void walk(Ghost& ghost, const s20_data& request, std::string_view& source, std::
 // kMaxExpansionDepth); outside an inline event a new request's budget starts.
 std::string expansion(Ghost& ghost, const s20_data& request, s20_data& output,
                       std::string_view& cursor, char closing, unsigned depth) {
-    ExpansionBudget& budget = Scratch::budget(ghost);
-    if (budget.inline_nesting == 0) {
+    // Outside an inline event: the walk of a new request.
+    if (Scratch::inline_chain(ghost).top() == 0) {
+        ExpansionBudget& budget = Scratch::budget(ghost);
         budget = ExpansionBudget();
         budget.root_event = request.Event;
     }

@@ -89,9 +89,8 @@ class SpareTexts {
 
 // The spending of the request being answered (see the bounds in expand.h).
 struct ExpansionBudget {
-    // Inline events being dispatched right now, one inside the other.
-    unsigned inline_nesting = 0;
-    // The stack weight that those hold (see kNestingStackWeight).
+    // The stack weight that the inline events being dispatched hold (see
+    // kNestingStackWeight); how many they are is the inline chain's size.
     unsigned nesting_weight = 0;
     // The event of the request whose sentence the outermost walk expands:
     // the first event of every chain of inline events.
@@ -114,8 +113,7 @@ class ExpansionScratch {
     // two requests: every walk drops its words and every inline event leaves
     // its chain and its weight when it ends.
     bool idle() const {
-        return entries_.top() == 0 && inline_chain_.top() == 0 && budget_.inline_nesting == 0 &&
-               budget_.nesting_weight == 0;
+        return entries_.top() == 0 && inline_chain_.top() == 0 && budget_.nesting_weight == 0;
     }
     // Takes text, the value of an answer that has been encoded, and keeps
     // its storage for a later expansion's result.
