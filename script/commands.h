@@ -10,9 +10,9 @@
 // element also consumes the index slot; an integer with Machine::stack_int.
 //
 // Every command takes the stack pointer by reference and returns an int,
-// which the machine ignores except for strcpy (0: nothing was stored).  The
-// opcode table (opcodes.h) names the command of each instruction that runs
-// one.
+// which the machine ignores unless the command's row of the opcode table
+// (opcodes.h), which names the command of each instruction that runs one,
+// has a 0 reported (strcpy: nothing was stored).
 #ifndef VETREL_SCRIPT_COMMANDS_H
 #define VETREL_SCRIPT_COMMANDS_H
 
@@ -36,6 +36,11 @@ int vetrel_sccom_or(Machine& m, std::int32_t& sp);
 
 // strcpy(dest, src), strcat(dest, src): the result of the store.
 int vetrel_sccom_strcpy(Machine& m, std::int32_t& sp);
+// What the report of a strcpy that stored nothing says: the copy
+// destination is not a pointer.
+inline constexpr char kStrcpyNotDestination[] =
+    "\x83\x52\x83\x73\x81\x5b\x90\xe6\x82\xaa\x83\x7c\x83\x43\x83\x93\x83\x5e\x82\xc5\x82\xc8"
+    "\x82\xa2\x81\x42";  // コピー先がポインタでない。
 int vetrel_sccom_strcat(Machine& m, std::int32_t& sp);
 // strcmp(a, b): -1, 0 or 1 by the unsigned bytes of the texts.
 int vetrel_sccom_strcmp(Machine& m, std::int32_t& sp);

@@ -12,12 +12,6 @@ namespace script {
 
 namespace {
 
-// "PC %4d : OP_STRCPY:コピー先がポインタでない。" (the copy destination is not a pointer)
-const char kStrcpyNotDestination[] =
-    "PC %4d : OP_STRCPY:"
-    "\x83\x52\x83\x73\x81\x5b\x90\xe6\x82\xaa\x83\x7c\x83\x43\x83\x93\x83\x5e\x82\xc5\x82\xc8"
-    "\x82\xa2\x81\x42\n";
-
 // Writes the decimal text of value ending at end; returns where it begins.
 char* decimal_before(char* end, std::int32_t value) {
     std::uint32_t magnitude =
@@ -63,41 +57,10 @@ std::int32_t divide(std::int32_t a, std::int32_t b) {
     return wrap32(static_cast<std::int64_t>(a) / b);
 }
 
-// One above the largest opcode number.
-constexpr std::int32_t opcode_limit() {
-    std::int32_t limit = 0;
-#define VETREL_SCRIPT_OPCODE_LIMIT(name, number, shape, node_kind, command, effect) \
-    if (number >= limit) limit = number + 1;
-    VETREL_SCRIPT_OPCODES(VETREL_SCRIPT_OPCODE_LIMIT)
-#undef VETREL_SCRIPT_OPCODE_LIMIT
-    return limit;
-}
-
-// The command of every opcode, by number: null where the machine runs the
-// instruction itself and for the numbers that are no instruction.
-struct CommandTable {
-    Command of[opcode_limit()];
-};
-
-constexpr CommandTable command_table() {
-    CommandTable table{};
-#define VETREL_SCRIPT_OPCODE_COMMAND(name, number, shape, node_kind, command, effect) \
-    table.of[name] = command;
-    VETREL_SCRIPT_OPCODES(VETREL_SCRIPT_OPCODE_COMMAND)
-#undef VETREL_SCRIPT_OPCODE_COMMAND
-    return table;
-}
-
-constexpr CommandTable kCommands = command_table();
-
-// Runs the command that the opcode table names for op, the instruction at
-// pc; nothing for an op that names none (OP_LBL, numbers that are no
-// instruction).  strcpy's failure is told with the place of the instruction.
-void run_command(Machine& machine, std::int32_t op, std::int32_t pc, std::int32_t& sp) {
-    if (op < 0 || op >= opcode_limit()) return;
-    const Command command = kCommands.of[op];
-    if (command == nullptr) return;
-    if (command(machine, sp) == 0 && op == OP_STRCPY) std::printf(kStrcpyNotDestination, pc);
+// What the machine prints when a command whose row asks for a report
+// returns 0: the place and the name of its instruction, and the row's text.
+void report_failure(std::int32_t pc, const char* name, const char* failure) {
+    std::printf("PC %4d : %s:%s\n", pc, name, failure);
 }
 
 }  // namespace
@@ -125,11 +88,42 @@ std::int32_t Machine::jump_target(std::int32_t pc, std::int32_t target) const {
     return target;
 }
 
+// The cases of the instructions that the machine does not run itself come
+// from their rows of the opcode table; a row that the machine runs itself
+// gives none, and its case is written below.  The switch has no default (a
+// number that is no instruction does nothing) and a missing case is an
+// error, so a row without its case does not compile; a case of the
+// machine's own for a row that names another runner is a duplicate case.
+#define VETREL_SCRIPT_CASE(name, number, shape, node_kind, runs, effect) \
+    VETREL_SCRIPT_CASE_RUN(name, VETREL_SCRIPT_RUNNER_##runs)
+// Each runner of a row as its kind, its function and its report.
+#define VETREL_SCRIPT_RUNNER_IN_MACHINE IN_MACHINE, ,
+#define VETREL_SCRIPT_RUNNER_NO_OP NO_OP, ,
+#define VETREL_SCRIPT_RUNNER_COMMAND(f) COMMAND, f,
+#define VETREL_SCRIPT_RUNNER_COMMAND_OR_REPORT(f, text) COMMAND_OR_REPORT, f, text
+// One more step, so that the runner's parts arrive as arguments of their own.
+#define VETREL_SCRIPT_CASE_RUN(...) VETREL_SCRIPT_CASE_BY(__VA_ARGS__)
+#define VETREL_SCRIPT_CASE_BY(name, kind, f, text) VETREL_SCRIPT_CASE_##kind(name, f, text)
+#define VETREL_SCRIPT_CASE_IN_MACHINE(name, f, text)
+#define VETREL_SCRIPT_CASE_NO_OP(name, f, text) \
+    case name:                                  \
+        break;
+#define VETREL_SCRIPT_CASE_COMMAND(name, f, text) \
+    case name:                                    \
+        f(*this, sp);                             \
+        break;
+#define VETREL_SCRIPT_CASE_COMMAND_OR_REPORT(name, f, text)     \
+    case name:                                                  \
+        if (f(*this, sp) == 0) report_failure(pc, #name, text); \
+        break;
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
 void Machine::step(std::int32_t& pc, std::int32_t& sp) {
     const Instruction& at = code.at(pc);
     std::int32_t a = 0;
     std::int32_t b = 0;
-    switch (at.op) {
+    switch (static_cast<Opcode>(at.op)) {
         case OP_POP:
             a = stack_int(sp);
             --sp;
@@ -191,11 +185,12 @@ void Machine::step(std::int32_t& pc, std::int32_t& sp) {
             pop_two(sp, a, b);
             stack.set(sp, a <= b, TAG_NUMBER);
             break;
-        default:
-            run_command(*this, at.op, pc, sp);
-            break;
+            // The instructions that the machine does not run itself, as
+            // their rows say.
+            VETREL_SCRIPT_OPCODES(VETREL_SCRIPT_CASE)
     }
 }
+#pragma GCC diagnostic pop
 
 std::int32_t Machine::stack_int(std::int32_t slot) const {
     Slot s = stack.get(slot);

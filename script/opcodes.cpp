@@ -4,8 +4,8 @@ namespace script {
 
 const char* opcode_name(std::int32_t op) {
     switch (op) {
-#define VETREL_SCRIPT_OPCODE_NAME(name, number, shape, node_kind, command, effect) \
-    case name:                                                                     \
+#define VETREL_SCRIPT_OPCODE_NAME(name, number, shape, node_kind, runs, effect) \
+    case name:                                                                  \
         return #name;
         VETREL_SCRIPT_OPCODES(VETREL_SCRIPT_OPCODE_NAME)
 #undef VETREL_SCRIPT_OPCODE_NAME
@@ -15,8 +15,8 @@ const char* opcode_name(std::int32_t op) {
 
 OperandShape operand_shape(std::int32_t op) {
     switch (op) {
-#define VETREL_SCRIPT_OPCODE_SHAPE(name, number, shape, node_kind, command, effect) \
-    case name:                                                                      \
+#define VETREL_SCRIPT_OPCODE_SHAPE(name, number, shape, node_kind, runs, effect) \
+    case name:                                                                   \
         return shape;
         VETREL_SCRIPT_OPCODES(VETREL_SCRIPT_OPCODE_SHAPE)
 #undef VETREL_SCRIPT_OPCODE_SHAPE
@@ -26,7 +26,7 @@ OperandShape operand_shape(std::int32_t op) {
 
 std::int32_t opcode_for_node_kind(std::int32_t kind) {
     if (kind == 0) return 0;
-#define VETREL_SCRIPT_OPCODE_FOR_KIND(name, number, shape, node_kind, command, effect) \
+#define VETREL_SCRIPT_OPCODE_FOR_KIND(name, number, shape, node_kind, runs, effect) \
     if (kind == node_kind) return name;
     VETREL_SCRIPT_OPCODES(VETREL_SCRIPT_OPCODE_FOR_KIND)
 #undef VETREL_SCRIPT_OPCODE_FOR_KIND
