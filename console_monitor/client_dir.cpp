@@ -16,15 +16,10 @@ const std::size_t KEY_TOKEN_SIZE = 32;
 // "user_info" with a four-byte extension: the longest client file name.
 const std::size_t LONGEST_FILE_NAME = 9 + 4;
 
-static_assert(same_text(state_keys[STATE_CPU], "cpu"), "state key table order");
-static_assert(same_text(state_keys[STATE_PROG], "prog"), "state key table order");
-static_assert(same_text(state_keys[STATE_BS_SCORE], "bs_score"), "state key table order");
-static_assert(same_text(state_keys[STATE_BG_CHISQ], "bg_chisq"), "state key table order");
-static_assert(same_text(state_keys[STATE_BG_POT], "bg_pot"), "state key table order");
-static_assert(same_text(user_info_keys[USER_NAME], "name"), "user key table order");
-static_assert(same_text(user_info_keys[USER_SHOW_EMAIL], "show_email"), "user key table order");
-static_assert(same_text(user_info_keys[USER_PARAMS_INDEX], "params_index"), "user key table order");
-static_assert(same_text(file_extensions[EXTENSION_SAH], ".sah"), "extension table order");
+static_assert(keys_are_whole(state_keys, STATE_KEY_COUNT),
+              "every state key must be found at its own slot");
+static_assert(keys_are_whole(user_info_keys, USER_KEY_COUNT),
+              "every user information key must be found at its own slot");
 
 const char* extension_text(std::int32_t extension) {
     return file_extensions[extension == EXTENSION_SAH ? EXTENSION_SAH : EXTENSION_TXT];

@@ -30,87 +30,71 @@ const std::size_t USER_FLAG_SIZE = 32;
 const std::size_t PIECE_SIZE = 255;
 
 // Client generations, as indexes of file_extensions.
-const std::int32_t EXTENSION_TXT = 0;
-const std::int32_t EXTENSION_SAH = 1;
+#define CONSOLE_FILE_EXTENSIONS(X) \
+    X(EXTENSION_TXT, ".txt")       \
+    X(EXTENSION_SAH, ".sah")
 
-inline constexpr char file_extensions[2][EXTENSION_SLOT] = {".txt", ".sah"};
+enum FileExtension { CONSOLE_FILE_EXTENSIONS(CONSOLE_ROW_NAME) EXTENSION_COUNT };
+
+inline constexpr char file_extensions[EXTENSION_COUNT][EXTENSION_SLOT] = {
+    CONSOLE_FILE_EXTENSIONS(CONSOLE_ROW_TEXT)};
 
 // Keys of the state file in table order; the first twenty are doubles kept
 // in ClientData::state, bg_pot fills ClientData::pot.
-enum StateKey {
-    STATE_NCFFT,
-    STATE_CR,
-    STATE_FL,
-    STATE_CPU,
-    STATE_PROG,
-    STATE_BS_POWER,
-    STATE_BS_SCORE,
-    STATE_BS_BIN,
-    STATE_BS_FFT_IND,
-    STATE_BS_CHIRP_RATE,
-    STATE_BS_FFT_LEN,
-    STATE_BG_SCORE,
-    STATE_BG_SIGMA,
-    STATE_BG_POWER,
-    STATE_BG_TRUE_MEAN,
-    STATE_BG_CHISQ,
-    STATE_BG_BIN,
-    STATE_BG_FFT_IND,
-    STATE_BG_CHIRP_RATE,
-    STATE_BG_FFT_LEN,
-    STATE_BG_POT,
-    STATE_KEY_COUNT
-};
+#define CONSOLE_STATE_KEYS(X)               \
+    X(STATE_NCFFT, "ncfft")                 \
+    X(STATE_CR, "cr")                       \
+    X(STATE_FL, "fl")                       \
+    X(STATE_CPU, "cpu")                     \
+    X(STATE_PROG, "prog")                   \
+    X(STATE_BS_POWER, "bs_power")           \
+    X(STATE_BS_SCORE, "bs_score")           \
+    X(STATE_BS_BIN, "bs_bin")               \
+    X(STATE_BS_FFT_IND, "bs_fft_ind")       \
+    X(STATE_BS_CHIRP_RATE, "bs_chirp_rate") \
+    X(STATE_BS_FFT_LEN, "bs_fft_len")       \
+    X(STATE_BG_SCORE, "bg_score")           \
+    X(STATE_BG_SIGMA, "bg_sigma")           \
+    X(STATE_BG_POWER, "bg_power")           \
+    X(STATE_BG_TRUE_MEAN, "bg_true_mean")   \
+    X(STATE_BG_CHISQ, "bg_chisq")           \
+    X(STATE_BG_BIN, "bg_bin")               \
+    X(STATE_BG_FFT_IND, "bg_fft_ind")       \
+    X(STATE_BG_CHIRP_RATE, "bg_chirp_rate") \
+    X(STATE_BG_FFT_LEN, "bg_fft_len")       \
+    X(STATE_BG_POT, "bg_pot")
+
+enum StateKey { CONSOLE_STATE_KEYS(CONSOLE_ROW_NAME) STATE_KEY_COUNT };
 const int STATE_VALUE_COUNT = STATE_BG_POT;
 const int POT_SLOTS = 64;
 
 inline constexpr char state_keys[STATE_KEY_COUNT + 1][KEY_SLOT] = {
-    "ncfft",      "cr",       "fl",         "cpu",           "prog",
-    "bs_power",   "bs_score", "bs_bin",     "bs_fft_ind",    "bs_chirp_rate",
-    "bs_fft_len", "bg_score", "bg_sigma",   "bg_power",      "bg_true_mean",
-    "bg_chisq",   "bg_bin",   "bg_fft_ind", "bg_chirp_rate", "bg_fft_len",
-    "bg_pot",     ""};
+    CONSOLE_STATE_KEYS(CONSOLE_ROW_TEXT) ""};
 
 // Keys of the user information file in table order.
-enum UserInfoKey {
-    USER_ID,
-    USER_KEY,
-    USER_EMAIL_ADDR,
-    USER_NAME,
-    USER_URL,
-    USER_COUNTRY,
-    USER_POSTAL_CODE,
-    USER_SHOW_NAME,
-    USER_SHOW_EMAIL,
-    USER_VENUE,
-    USER_REGISTER_TIME,
-    USER_LAST_WU_TIME,
-    USER_LAST_RESULT_TIME,
-    USER_NWUS,
-    USER_NRESULTS,
-    USER_TOTAL_CPU,
-    USER_PARAMS_INDEX,
-    USER_KEY_COUNT
-};
+#define CONSOLE_USER_INFO_KEYS(X)                \
+    X(USER_ID, "id")                             \
+    X(USER_KEY, "key")                           \
+    X(USER_EMAIL_ADDR, "email_addr")             \
+    X(USER_NAME, "name")                         \
+    X(USER_URL, "url")                           \
+    X(USER_COUNTRY, "country")                   \
+    X(USER_POSTAL_CODE, "postal_code")           \
+    X(USER_SHOW_NAME, "show_name")               \
+    X(USER_SHOW_EMAIL, "show_email")             \
+    X(USER_VENUE, "venue")                       \
+    X(USER_REGISTER_TIME, "register_time")       \
+    X(USER_LAST_WU_TIME, "last_wu_time")         \
+    X(USER_LAST_RESULT_TIME, "last_result_time") \
+    X(USER_NWUS, "nwus")                         \
+    X(USER_NRESULTS, "nresults")                 \
+    X(USER_TOTAL_CPU, "total_cpu")               \
+    X(USER_PARAMS_INDEX, "params_index")
 
-inline constexpr char user_info_keys[USER_KEY_COUNT + 1][KEY_SLOT] = {"id",
-                                                                      "key",
-                                                                      "email_addr",
-                                                                      "name",
-                                                                      "url",
-                                                                      "country",
-                                                                      "postal_code",
-                                                                      "show_name",
-                                                                      "show_email",
-                                                                      "venue",
-                                                                      "register_time",
-                                                                      "last_wu_time",
-                                                                      "last_result_time",
-                                                                      "nwus",
-                                                                      "nresults",
-                                                                      "total_cpu",
-                                                                      "params_index",
-                                                                      ""};
+enum UserInfoKey { CONSOLE_USER_INFO_KEYS(CONSOLE_ROW_NAME) USER_KEY_COUNT };
+
+inline constexpr char user_info_keys[USER_KEY_COUNT + 1][KEY_SLOT] = {
+    CONSOLE_USER_INFO_KEYS(CONSOLE_ROW_TEXT) ""};
 
 // The account's user information, as the client file gives it.
 struct UserInfo {

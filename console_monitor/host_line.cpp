@@ -12,10 +12,7 @@ const char console_version[] = "0.61";
 
 namespace {
 
-const char* const state_names[] = {
-    "Data_nothing", "Data_Calculation", "Data_Calculation_completion",
-    "Data_Sending", "Data_Receiving",   "Data_Calculation_wait",
-};
+const char* const state_names[CLIENT_STATE_COUNT] = {CONSOLE_CLIENT_STATES(CONSOLE_ROW_TEXT)};
 
 // Whether truncating a finite value toward zero gives an int32.
 bool fits_int32(double value) { return value > -2147483649.0 && value < 2147483648.0; }
@@ -80,7 +77,7 @@ std::int32_t client_state(const ClientData* client) {
 }  // namespace
 
 const char* client_state_name(std::int32_t code) {
-    if (code < CLIENT_NOTHING || code > CLIENT_CALCULATION_WAIT) return state_names[0];
+    if (code < 0 || code >= CLIENT_STATE_COUNT) return state_names[CLIENT_NOTHING];
     return state_names[code];
 }
 

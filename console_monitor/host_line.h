@@ -11,21 +11,23 @@
 #include <cstdint>
 
 #include "console_monitor/client_dir.h"
+#include "console_monitor/key_table.h"
 #include "console_monitor/options.h"
 
 namespace console {
 
 const std::size_t VERSION_TEXT_SIZE = 8;
 
-// Client run states, the display's state codes.
-enum ClientState {
-    CLIENT_NOTHING,
-    CLIENT_CALCULATION,
-    CLIENT_CALCULATION_COMPLETION,
-    CLIENT_SENDING,
-    CLIENT_RECEIVING,
-    CLIENT_CALCULATION_WAIT
-};
+// Client run states, the display's state codes, with their names.
+#define CONSOLE_CLIENT_STATES(X)                                    \
+    X(CLIENT_NOTHING, "Data_nothing")                               \
+    X(CLIENT_CALCULATION, "Data_Calculation")                       \
+    X(CLIENT_CALCULATION_COMPLETION, "Data_Calculation_completion") \
+    X(CLIENT_SENDING, "Data_Sending")                               \
+    X(CLIENT_RECEIVING, "Data_Receiving")                           \
+    X(CLIENT_CALCULATION_WAIT, "Data_Calculation_wait")
+
+enum ClientState { CONSOLE_CLIENT_STATES(CONSOLE_ROW_NAME) CLIENT_STATE_COUNT };
 
 // A CPU time split for printing.
 struct TimeSplit {

@@ -9,12 +9,8 @@
 namespace console {
 namespace {
 
-static_assert(same_text(option_keywords[OPTION_HELP], "HELP"), "keyword table order");
-static_assert(same_text(option_keywords[OPTION_TIME], "TIME"), "keyword table order");
-static_assert(same_text(option_keywords[OPTION_HOST], "HOST"), "keyword table order");
-static_assert(same_text(option_keywords[OPTION_TOTALTIME], "TOTALTIME"), "keyword table order");
-static_assert(same_text(option_keywords[OPTION_SETILOG], "SETILOG"), "keyword table order");
-static_assert(same_text(option_keywords[OPTION_KEYWORD_COUNT], ""), "keyword table end");
+static_assert(keys_are_whole(option_keywords, OPTION_KEYWORD_COUNT),
+              "every option keyword must be found at its own slot");
 
 // After a bad argument: the help, and no pass unless a later argument asks
 // for one again.

@@ -40,28 +40,28 @@ struct MonitorOptions {
     char host_name[HOST_NAME_SIZE];
 };
 
-// The keywords in table order; the table ends with empty slots.
-enum OptionKeyword {
-    OPTION_HELP,
-    OPTION_TIME,
-    OPTION_VERSION,
-    OPTION_HOST,
-    OPTION_NOWTIME,
-    OPTION_ENDTIME,
-    OPTION_ENDHOUR,
-    OPTION_TOTALTIME,
-    OPTION_STATE,
-    OPTION_SPIKE,
-    OPTION_GAUSSIAN,
-    OPTION_USERINFO,
-    OPTION_WORKINFO,
-    OPTION_SETILOG,
-    OPTION_KEYWORD_COUNT
-};
+// The option keywords in table order.
+#define CONSOLE_OPTION_KEYWORDS(X)   \
+    X(OPTION_HELP, "HELP")           \
+    X(OPTION_TIME, "TIME")           \
+    X(OPTION_VERSION, "VERSION")     \
+    X(OPTION_HOST, "HOST")           \
+    X(OPTION_NOWTIME, "NOWTIME")     \
+    X(OPTION_ENDTIME, "ENDTIME")     \
+    X(OPTION_ENDHOUR, "ENDHOUR")     \
+    X(OPTION_TOTALTIME, "TOTALTIME") \
+    X(OPTION_STATE, "STATE")         \
+    X(OPTION_SPIKE, "SPIKE")         \
+    X(OPTION_GAUSSIAN, "GAUSSIAN")   \
+    X(OPTION_USERINFO, "USERINFO")   \
+    X(OPTION_WORKINFO, "WORKINFO")   \
+    X(OPTION_SETILOG, "SETILOG")
 
+enum OptionKeyword { CONSOLE_OPTION_KEYWORDS(CONSOLE_ROW_NAME) OPTION_KEYWORD_COUNT };
+
+// The keywords, ended by empty slots.
 inline constexpr char option_keywords[OPTION_KEYWORD_COUNT + 2][KEY_SLOT] = {
-    "HELP",  "TIME",  "VERSION",  "HOST",     "NOWTIME",  "ENDTIME", "ENDHOUR", "TOTALTIME",
-    "STATE", "SPIKE", "GAUSSIAN", "USERINFO", "WORKINFO", "SETILOG", "",        ""};
+    CONSOLE_OPTION_KEYWORDS(CONSOLE_ROW_TEXT) "", ""};
 
 // Sets every field to its default except the run flag, which stays as it is.
 void init_options(MonitorOptions* options);
