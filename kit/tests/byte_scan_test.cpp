@@ -2,15 +2,38 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "testing/exact_buffer.h"
+
 namespace {
 
 using kit::Step;
+
+// The buffer that the tests of this file read from: its bytes are the text,
+// and a read of the byte after them stops the program, whether the pages
+// are new, kept from a longer text, or grown for a longer one.
+TEST(ExactBufferDeathTest, AReadPastTheTextStopsTheProgram) {
+    const struct {
+        const char* label;
+        std::string text;
+    } cases[] = {
+        {"empty text in new pages", ""},
+        {"shorter text in the same pages", "ab"},
+        {"text longer than a page", std::string(70000, 'x') + "y"},
+    };
+    testsupport::ExactBuffer exact;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(exact.assign(c.text), c.text);
+        if (!c.text.empty()) {
+            EXPECT_EQ(exact.end()[-1], c.text.back());
+        }
+        EXPECT_DEATH({ [[maybe_unused]] volatile char past = *exact.end(); }, "");
+    }
+}
 
 // Every body of find_first, with the one set of bytes the tests look for.
 using Find = const char* (*)(const char*, const char*);
@@ -31,12 +54,10 @@ const Body kBodies[] = {
 
 bool listed(unsigned char c) { return c == '"' || c == '\\' || c == '\n'; }
 
-// The offset find found in text, read from a buffer of exactly its size, so
-// that the sanitizers see a read past its end.
-std::size_t offset_of(Find find, const std::string& text) {
-    const std::unique_ptr<char[]> bytes(new char[text.size() + 1]);
-    std::memcpy(bytes.get(), text.data(), text.size());
-    return static_cast<std::size_t>(find(bytes.get(), bytes.get() + text.size()) - bytes.get());
+// The offset find found in text, which must stand in an exact buffer, so
+// that a read past its end stops the test.
+std::size_t offset_of(Find find, std::string_view text) {
+    return static_cast<std::size_t>(find(text.data(), text.data() + text.size()) - text.data());
 }
 
 std::string pad(std::size_t n) { return std::string(n, 'a'); }
@@ -73,11 +94,13 @@ const FindCase kFindCases[] = {
 };
 
 TEST(FindFirst, EveryBodyFindsTheCases) {
+    testsupport::ExactBuffer exact;
     for (const Body& body : kBodies) {
         for (const FindCase& c : kFindCases) {
             SCOPED_TRACE(std::string(body.name) + " " + c.label);
-            EXPECT_EQ(offset_of(body.by_character, c.text), c.by_character);
-            EXPECT_EQ(offset_of(body.by_byte, c.text), c.by_byte);
+            const std::string_view text = exact.assign(c.text);
+            EXPECT_EQ(offset_of(body.by_character, text), c.by_character);
+            EXPECT_EQ(offset_of(body.by_byte, text), c.by_byte);
         }
     }
 }
@@ -85,10 +108,12 @@ TEST(FindFirst, EveryBodyFindsTheCases) {
 // Every byte value at every offset of the first two blocks, with a listed
 // byte after it: only a lead byte takes that byte along.
 TEST(FindFirst, EveryByteBeforeAListedByteAtEveryOffset) {
+    testsupport::ExactBuffer exact;
     for (const Body& body : kBodies) {
         for (unsigned c = 0; c < 256; ++c) {
             for (std::size_t k = 0; k < 34; ++k) {
-                const std::string text = pad(k) + static_cast<char>(c) + "\\" + pad(10) + "\"";
+                const std::string_view text =
+                    exact.assign(pad(k) + static_cast<char>(c) + "\\" + pad(10) + "\"");
                 const unsigned char byte = static_cast<unsigned char>(c);
                 const std::size_t by_character = listed(byte)              ? k
                                                  : kit::is_sjis_lead(byte) ? text.size() - 1
@@ -122,6 +147,7 @@ TEST(FindFirst, RandomTextsAgreeWithAPlainReading) {
     // Listed bytes are rare in some texts, so that long runs of characters
     // come before them.
     std::uniform_int_distribution<int> keep_listed(0, 3);
+    testsupport::ExactBuffer exact;
     for (int round = 0; round < 5000; ++round) {
         std::string text(length(random), ' ');
         const bool sparse = round % 2 == 0;
@@ -130,10 +156,12 @@ TEST(FindFirst, RandomTextsAgreeWithAPlainReading) {
             if (sparse && listed(static_cast<unsigned char>(c)) && keep_listed(random) != 0)
                 c = 'a';
         }
+        exact.assign(text);
         for (const Body& body : kBodies) {
-            ASSERT_EQ(offset_of(body.by_character, text), plain_reading(text, Step::character))
+            ASSERT_EQ(offset_of(body.by_character, exact.view()),
+                      plain_reading(text, Step::character))
                 << body.name << " " << testing::PrintToString(text);
-            ASSERT_EQ(offset_of(body.by_byte, text), plain_reading(text, Step::byte))
+            ASSERT_EQ(offset_of(body.by_byte, exact.view()), plain_reading(text, Step::byte))
                 << body.name << " " << testing::PrintToString(text);
         }
     }
@@ -152,10 +180,11 @@ TEST(CharLength, LeadBytesTakeTheNextByteWhereThereIsOne) {
         {"high byte that leads nothing", "\xa0\x40", 1},
         {"byte past the lead range", "\xfd\x40", 1},
     };
+    testsupport::ExactBuffer exact;
     for (const auto& c : cases) {
-        EXPECT_EQ(kit::char_length(c.text), c.length) << c.label;
-        EXPECT_EQ(kit::char_length(c.text.data(), c.text.data() + c.text.size()), c.length)
-            << c.label;
+        const std::string_view text = exact.assign(c.text);
+        EXPECT_EQ(kit::char_length(text), c.length) << c.label;
+        EXPECT_EQ(kit::char_length(exact.begin(), exact.end()), c.length) << c.label;
     }
 }
 

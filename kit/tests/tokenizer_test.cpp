@@ -6,6 +6,7 @@
 
 #include "kit/byte_scan.h"
 #include "platform/platform.h"
+#include "testing/exact_buffer.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -24,6 +25,9 @@ struct TokenCase {
 
 class GetToken : public testing::TestWithParam<TokenCase> {};
 
+// The same token read from the text itself, in a buffer that ends with it:
+// many cases end where the text ends, and a std::string's terminator would
+// hide a read past it.
 TEST_P(GetToken, YieldsTokenAndLeavesRest) {
     const TokenCase& c = GetParam();
     TextSource source(c.source);
@@ -31,6 +35,10 @@ TEST_P(GetToken, YieldsTokenAndLeavesRest) {
     EXPECT_EQ(kit::get_token(out, source, c.token_class), c.result);
     EXPECT_EQ(out, c.token);
     EXPECT_EQ(source.rest(), c.rest);
+    const testsupport::ExactBuffer exact(c.source);
+    out = "stale";
+    EXPECT_EQ(kit::read_token(out, exact.view(), c.token_class), c.source.size() - c.rest.size());
+    EXPECT_EQ(out, c.token);
 }
 
 // Shift_JIS characters whose second byte is a backslash (表 0x95 0x5C) or a
@@ -112,12 +120,14 @@ TEST(GetLineToken, CrLfLeavesTheLfForAnEmptyNextToken) {
 // The line end is looked for differently in short and long lines: it is
 // found at every distance, a CR before a later LF and an LF before a later CR.
 TEST(FindLineEnd, FirstCrOrLfAtEveryDistance) {
+    testsupport::ExactBuffer exact;
     for (std::size_t n : {0, 1, 63, 64, 65, 127, 128, 129, 1000}) {
         for (const char* ends : {"\r", "\n", "\r\n", "\n\r"}) {
             const std::string text = std::string(n, 'a') + ends + std::string(n, 'b') + "\n";
-            EXPECT_EQ(kit::find_line_end(text), n) << n << " " << testing::PrintToString(ends);
+            EXPECT_EQ(kit::find_line_end(exact.assign(text)), n)
+                << n << " " << testing::PrintToString(ends);
         }
-        EXPECT_EQ(kit::find_line_end(std::string(n, 'a')), n);
+        EXPECT_EQ(kit::find_line_end(exact.assign(std::string(n, 'a'))), n);
     }
 }
 
@@ -346,8 +356,11 @@ std::string random_text(std::mt19937& random, std::size_t max_length = 40) {
 
 // The first token of the text (copied and as a view), its front read as a
 // quoted, bracketed or escaped part, and then every line of it, read by the
-// tokenizer and by the reference: the same results, tokens and rests.
-void expect_as_reference(const std::string& text, int token_class) {
+// tokenizer and by the reference: the same results, tokens and rests.  What
+// reads a view of the text reads it from exact, which ends where the text
+// ends.
+void expect_as_reference(const std::string& text, int token_class,
+                         testsupport::ExactBuffer& exact) {
     std::string expected;
     std::string out;
     reference::Source ref{text};
@@ -358,13 +371,14 @@ void expect_as_reference(const std::string& text, int token_class) {
     ASSERT_EQ(out, expected) << "class " << token_class << " text " << testing::PrintToString(text);
     ASSERT_EQ(source.rest(), ref.text.substr(ref.pos))
         << "class " << token_class << " text " << testing::PrintToString(text);
+    exact.assign(text);
     // A bracketed part may read unchanged too: is_whole_token need not say so.
-    ASSERT_TRUE(!kit::is_whole_token(text, token_class) ||
+    ASSERT_TRUE(!kit::is_whole_token(exact.view(), token_class) ||
                 (expected_result == 1 && expected == text && ref.pos == text.size()))
         << "class " << token_class << " text " << testing::PrintToString(text);
     std::string_view view;
     std::string scratch = "stale";
-    ASSERT_EQ(kit::read_token_view(view, scratch, text, token_class), ref.pos)
+    ASSERT_EQ(kit::read_token_view(view, scratch, exact.view(), token_class), ref.pos)
         << "class " << token_class << " text " << testing::PrintToString(text);
     ASSERT_EQ(view, expected) << "class " << token_class << " text "
                               << testing::PrintToString(text);
@@ -399,9 +413,10 @@ void expect_as_reference(const std::string& text, int token_class) {
 
 TEST(TokenizerAgainstReference, RandomTextsGiveTheSameTokensAndRests) {
     std::mt19937 random(20240517);
+    testsupport::ExactBuffer exact;
     for (int round = 0; round < 20000; ++round) {
         // One class past the last reads as VALUE.
-        expect_as_reference(random_text(random), round % (kit::TOKEN_KEY + 2));
+        expect_as_reference(random_text(random), round % (kit::TOKEN_KEY + 2), exact);
         if (HasFatalFailure()) return;
     }
 }
@@ -430,10 +445,11 @@ TEST(TokenizerAgainstReference, WholeTokensAreTheTextsReadUnchanged) {
         {"quoted", "\"a\"", false},
         {"bracketed part", "a[b]", false},
     };
+    testsupport::ExactBuffer exact;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(kit::is_whole_token(c.text, kit::TOKEN_NAME), c.whole);
-        expect_as_reference(c.text, kit::TOKEN_NAME);
+        EXPECT_EQ(kit::is_whole_token(exact.assign(c.text), kit::TOKEN_NAME), c.whole);
+        expect_as_reference(c.text, kit::TOKEN_NAME, exact);
     }
 }
 
@@ -441,6 +457,7 @@ TEST(TokenizerAgainstReference, WholeTokensAreTheTextsReadUnchanged) {
 // searched whole: texts that long, with few stop bytes, reach both.
 TEST(TokenizerAgainstReference, LongTokensGiveTheSameTokensAndRests) {
     std::mt19937 random(20260214);
+    testsupport::ExactBuffer exact;
     for (int round = 0; round < 2000; ++round) {
         std::string text = random_text(random, 1200);
         for (std::size_t i = 0; i < text.size(); ++i) {
@@ -448,7 +465,7 @@ TEST(TokenizerAgainstReference, LongTokensGiveTheSameTokensAndRests) {
             if (i % 101 != 0 && (c == '\0' || c == '\r' || c == '\n' || c == ' ' || c == ','))
                 text[i] = 'a';
         }
-        expect_as_reference(text, round % (kit::TOKEN_KEY + 2));
+        expect_as_reference(text, round % (kit::TOKEN_KEY + 2), exact);
         if (HasFatalFailure()) return;
     }
 }
