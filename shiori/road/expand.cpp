@@ -123,6 +123,12 @@ void warn(Ghost& ghost, const Parts&... parts) {
     return false;
 }
 
+// False, with the request's budget marked spent, once the stack guard
+// refuses the walk or inline event about to begin.  A refused walk does
+// nothing, as at the depth limit; the text it leaves to the walks around it
+// comes to nothing, as everything does once the budget is spent.
+inline bool stack_left(Ghost& ghost) { return ghost.stack_guard.has_room() || overspend(ghost); }
+
 // Spends steps, bytes and inline events of the request's budget; false once
 // the budget is spent (the first time with a warning), and from then on for
 // the rest of the request.
@@ -265,39 +271,26 @@ bool on_chain(const Ghost& ghost, std::string_view event) {
     return false;
 }
 
-// Whether the inline event met in a walk at depth may run: a repeated event
-// only within kMaxInlineNesting, any event only while its sentence could
-// walk to the depth limit within the stack weight left.
-bool may_nest(const Ghost& ghost, std::string_view event, unsigned depth) {
-    const ExpansionBudget& budget = Scratch::budget(ghost);
-    if (Scratch::inline_chain(ghost).top() >= kMaxInlineNesting && on_chain(ghost, event))
-        return false;
-    return budget.nesting_weight + depth + 2 * kInlineLevelWeight + kMaxExpansionDepth <=
-           kNestingStackWeight;
+// Whether an inline event may run: one whose event is on its own chain
+// already only within kMaxInlineNesting.
+bool may_nest(const Ghost& ghost, std::string_view event) {
+    return Scratch::inline_chain(ghost).top() < kMaxInlineNesting || !on_chain(ghost, event);
 }
 
 // An inline event's place on the chain while it is dispatched, given back
 // on every way out: an allocation failure unwinds to the export, and the
-// ghost goes on serving with the chain and the budget as they were.
+// ghost goes on serving with the chain as it was.
 class ChainLink {
   public:
-    ChainLink(Ghost& ghost, std::string_view event, unsigned weight)
-        : chain_(Scratch::inline_chain(ghost)), budget_(Scratch::budget(ghost)), weight_(weight) {
-        // The one step that may fail comes first.
+    ChainLink(Ghost& ghost, std::string_view event) : chain_(Scratch::inline_chain(ghost)) {
         chain_.push(event);
-        budget_.nesting_weight += weight_;
     }
-    ~ChainLink() {
-        budget_.nesting_weight -= weight_;
-        chain_.pop_to(chain_.top() - 1);
-    }
+    ~ChainLink() { chain_.pop_to(chain_.top() - 1); }
     ChainLink(const ChainLink&) = delete;
     ChainLink& operator=(const ChainLink&) = delete;
 
   private:
     EntryStack& chain_;
-    ExpansionBudget& budget_;
-    unsigned weight_;
 };
 
 // $(vetrel_event E a b ...): the answer to event E, dispatched as a GET
@@ -306,16 +299,16 @@ class ChainLink {
 // level of a deep chain of references, which must fit the host thread's
 // stack even inside nested inline events.  Adds the answer (nothing when
 // there is none) to list.
-[[gnu::noinline]] Piece inline_event(Ghost& ghost, std::vector<std::string>& args, entry_list& list,
-                                     unsigned depth) {
+[[gnu::noinline]] Piece inline_event(Ghost& ghost, std::vector<std::string>& args,
+                                     entry_list& list) {
     Piece piece;
-    if (!may_nest(ghost, args[0], depth)) {
+    if (!may_nest(ghost, args[0])) {
         warn(ghost, "$(vetrel_event ", args[0], ") : inline events nested ",
              std::to_string(Scratch::inline_chain(ghost).top()), " deep, yields nothing\n");
         list.add({});
         return piece;
     }
-    if (!spend(ghost, 0, 0, 1)) {
+    if (!stack_left(ghost) || !spend(ghost, 0, 0, 1)) {
         list.add({});
         return piece;
     }
@@ -340,7 +333,7 @@ class ChainLink {
     s20_data answer;
     request handler(ghost);
     {
-        const ChainLink link(ghost, query.Event, depth + kInlineLevelWeight);
+        const ChainLink link(ghost, query.Event);
         handler.dispatch(answer, std::move(query));
     }
     // The list's storage serves the next inline code.
@@ -378,7 +371,7 @@ class ChainLink {
             args.emplace_back(token);
         });
         if (command == "vetrel_event" && !args.empty()) {
-            piece = inline_event(ghost, args, list, depth);
+            piece = inline_event(ghost, args, list);
         } else {
             char byte = '\0';
             if (command == "chr") {
@@ -416,7 +409,7 @@ void insert(Ghost& ghost, const Piece& piece, std::string_view head, std::string
 // reads, for the warning.  Only the outermost walk collects statuses.
 void walk(Ghost& ghost, const s20_data& request, std::string_view& source, std::string_view whole,
           char closing, unsigned depth, std::string& result, s20_data* status_to) {
-    if (depth >= kMaxExpansionDepth) return;
+    if (depth >= kMaxExpansionDepth || !stack_left(ghost)) return;
     entry_list list(Scratch::entries(ghost));
     while (!source.empty()) {
         const unsigned char c = static_cast<unsigned char>(source[0]);
@@ -461,6 +454,9 @@ void walk(Ghost& ghost, const s20_data& request, std::string_view& source, std::
 // kMaxExpansionDepth); outside an inline event a new request's budget starts.
 std::string expansion(Ghost& ghost, const s20_data& request, s20_data& output,
                       std::string_view& cursor, char closing, unsigned depth) {
+    // Nothing more than a check when the road's entry point has entered the
+    // guard; a caller that expands directly is measured from here.
+    const StackGuard::Entry entry(ghost.stack_guard);
     // Outside an inline event: the walk of a new request.
     if (Scratch::inline_chain(ghost).top() == 0) {
         ExpansionBudget& budget = Scratch::budget(ghost);

@@ -23,15 +23,15 @@
 //
 // Bounds: a walk nested 99 deep does nothing; an inline event that repeats
 // an event of its own chain (the request's event and the inline events it
-// runs inside) runs at most kMaxInlineNesting deep; a chain of events that
-// do not repeat runs until the machine stack it may take would pass
-// kNestingStackWeight (deeper ones yield nothing, with a warning); and one
-// request of the host spends at most
+// runs inside) runs at most kMaxInlineNesting deep (deeper ones yield
+// nothing, with a warning); and one request of the host spends at most
 // kExpansionSteps references and inline codes, kExpansionBytes of words and
-// results and kInlineEvents inline events (each runs the script once), after
-// which every reference and inline code still to finish yields nothing (one
-// warning per request).  The warnings of one request write at most
-// kWarningBytes to the SHIORI log; one line then says the rest are left out.
+// results, kInlineEvents inline events (each runs the script once) and the
+// machine stack that the ghost's stack guard allows (stack_guard.h: a walk
+// or an inline event is begun only within it), after which every reference
+// and inline code still to finish yields nothing (one warning per request).
+// The warnings of one request write at most kWarningBytes to the SHIORI log;
+// one line then says the rest are left out.
 // The cost of a walk is linear in its text.
 //
 // Records: the request record gives the event and references for the
@@ -61,17 +61,6 @@ constexpr unsigned kMaxExpansionDepth = 99;
 // fewer inline events than this: a sentence that calls its own event,
 // directly or through others, stops there.
 constexpr unsigned kMaxInlineNesting = 8;
-// The machine stack that nested inline events may take, counted in walk
-// levels: each running inline event holds the depth of the walk that met it
-// and kInlineLevelWeight more (the dispatcher and the handler between the
-// two walks take about as much stack as six walk levels).  An inline event
-// starts only when its own sentence could still walk to the depth limit
-// within the rest.  The host calls the library on a thread of its own, 1 MB
-// of stack on 32-bit Windows; at this bound the deepest nesting takes about
-// 300 KB there (a walk level about 300 bytes), and inline events that stand
-// within 9 levels of their sentence's top nest at least 64 deep.
-constexpr unsigned kInlineLevelWeight = 6;
-constexpr unsigned kNestingStackWeight = 1100;
 // What one request of the host may spend on expansion: references and inline
 // codes, and bytes of the words chosen and the pieces inserted, counted at
 // every level.
@@ -91,7 +80,8 @@ constexpr std::uint64_t kWarningBytes = std::uint64_t{1} << 20;
 // before closing ('}' or ')'; any other value, the handlers pass a blank,
 // stops nothing) and leaves the rest, from the closing character on, in
 // source's Buffer (empty when the text was walked to its end).  Called
-// outside an inline event, it starts the budget of a new request.  At depth
+// outside an inline event, it starts the budget of a new request; called
+// outside the road, it enters the stack guard itself.  At depth
 // kMaxExpansionDepth or more it touches nothing.  Always 1.
 int expand_text(Ghost& ghost, const s20_data& request, s20_data& output, s20_data& source,
                 char closing, unsigned depth);

@@ -89,9 +89,6 @@ class SpareTexts {
 
 // The spending of the request being answered (see the bounds in expand.h).
 struct ExpansionBudget {
-    // The stack weight that the inline events being dispatched hold (see
-    // kNestingStackWeight); how many they are is the inline chain's size.
-    unsigned nesting_weight = 0;
     // The event of the request whose sentence the outermost walk expands:
     // the first event of every chain of inline events.
     std::string_view root_event;
@@ -111,10 +108,8 @@ class ExpansionScratch {
 
     // True when no walk and no inline event is in progress, as between any
     // two requests: every walk drops its words and every inline event leaves
-    // its chain and its weight when it ends.
-    bool idle() const {
-        return entries_.top() == 0 && inline_chain_.top() == 0 && budget_.nesting_weight == 0;
-    }
+    // its chain when it ends.
+    bool idle() const { return entries_.top() == 0 && inline_chain_.top() == 0; }
     // Takes text, the value of an answer that has been encoded, and keeps
     // its storage for a later expansion's result.
     void give_back(std::string&& text) { spare_texts_.give(std::move(text)); }

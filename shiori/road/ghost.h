@@ -20,6 +20,7 @@
 #include "shiori/data/logcode.h"
 #include "shiori/data/random.h"
 #include "shiori/road/expansion_scratch.h"
+#include "shiori/road/stack_guard.h"
 
 namespace shiori {
 
@@ -49,6 +50,9 @@ class Ghost {
     // What the sentence expansion keeps between requests and spends within
     // one; only the expansion reaches inside it.
     ExpansionScratch expansion_scratch;
+    // How much of the host thread's stack the call being served has used;
+    // the road's entry points enter it, the expansion asks it.
+    StackGuard stack_guard;
     // The script engine: symbol table, script log, code, SAORI table,
     // machine and the compiled script.
     script::Engine engine{configuration, base_directory, dictionary, random_state};

@@ -41,6 +41,7 @@ void log_script_return(Ghost& ghost, const s20_data& query) {
 }  // namespace
 
 void answer_request(Ghost& ghost, std::string& text) {
+    const StackGuard::Entry entry(ghost.stack_guard);
     s20_data query;
     s20_data answer;
     request handler(ghost);

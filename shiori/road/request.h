@@ -64,7 +64,8 @@ class request {
 
 // The road of one host request, as the request export takes it: the request
 // text in, the answer text out (both logged at level 2), through the parser,
-// a dispatcher of the ghost and the encoder.
+// a dispatcher of the ghost and the encoder.  The ghost's stack guard
+// measures from here.
 void answer_request(Ghost& ghost, std::string& text);
 
 }  // namespace shiori

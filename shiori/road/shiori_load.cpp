@@ -34,6 +34,7 @@ void run_fixed_request(Ghost& ghost, const char* text) {
 }  // namespace
 
 int shiori_load(Ghost& ghost, std::string directory) {
+    const StackGuard::Entry entry(ghost.stack_guard);
     ghost.base_directory.load_config(ghost.configuration, ghost.dictionary, ghost.shiori_log,
                                      std::move(directory));
     std::string seed;
@@ -55,6 +56,7 @@ int shiori_load(Ghost& ghost, std::string directory) {
 }
 
 int shiori_unload(Ghost& ghost) {
+    const StackGuard::Entry entry(ghost.stack_guard);
     run_fixed_request(ghost, kUnloadRequest);
     if (ghost.configuration.has("script")) ghost.script.vetrel_script_end();
     if (ghost.configuration.has("shiori_log")) ghost.shiori_log.close();

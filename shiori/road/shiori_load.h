@@ -1,4 +1,5 @@
-// The two sequences behind the exports load and unload.
+// The two sequences behind the exports load and unload; the ghost's stack
+// guard measures from where each is entered.
 #ifndef VETREL_SHIORI_ROAD_SHIORI_LOAD_H
 #define VETREL_SHIORI_ROAD_SHIORI_LOAD_H
 

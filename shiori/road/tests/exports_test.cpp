@@ -550,24 +550,6 @@ std::string inline_chain(const std::string& prefix, int last) {
     return words + "vetrel event " + prefix + std::to_string(last) + " : end\n";
 }
 
-// Stack painting: measures how much of the machine stack below the caller a
-// call takes.  Meaningless where the sanitizers move frames around.
-constexpr std::size_t kPainted = 960 * 1024;
-constexpr unsigned char kPaint = 0xA5;
-
-[[gnu::noinline]] void paint_stack(std::uintptr_t* low) {
-    volatile unsigned char area[kPainted];
-    for (std::size_t i = 0; i < kPainted; ++i) area[i] = kPaint;
-    *low = reinterpret_cast<std::uintptr_t>(&area[0]);
-}
-
-[[gnu::noinline]] std::size_t untouched_above(std::uintptr_t low) {
-    const volatile unsigned char* p = reinterpret_cast<const volatile unsigned char*>(low);
-    std::size_t n = 0;
-    while (n < kPainted && p[n] == kPaint) ++n;
-    return n;
-}
-
 }  // namespace
 
 TEST_F(Vetrel, InlineEventsThatDoNotRepeatExpandInFull) {
@@ -582,58 +564,6 @@ TEST_F(Vetrel, InlineEventsThatDoNotRepeatExpandInFull) {
     for (int k = 1; k < 64; ++k) all += std::to_string(k);
     EXPECT_EQ(send("GET SHIORI/3.0\r\nID: OnF1\r\n\r\n"),
               "SHIORI/3.0 200 OK\r\nValue: " + all + "end\r\nCharset: Shift_JIS\r\n\r\n");
-    unload();
-}
-
-// The deepest nesting the bounds allow, of inline events that do not repeat
-// (so that only the stack cap stops them), takes well under the 1 MB of
-// stack that a host thread has on 32-bit Windows: inline events met at the
-// top of their sentences, and met inside a chain of references 96 deep.
-// Prints the stack one reference level and one inline level take.
-TEST_F(Vetrel, DeepestInlineNestingStaysWellInsideTheHostStack) {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "the sanitizers change the frames";
-#endif
-    std::string words = inline_chain("OnF", 400);
-    // OnR10 ... OnR90: a chain of references that many levels deep.
-    for (int k = 1; k <= 96; ++k)
-        words += "r" + std::to_string(k) + " : ${r" + std::to_string(k + 1) + "}\n";
-    words += "r97 : end\n";
-    for (int n : {10, 90})
-        words += "vetrel event OnR" + std::to_string(n) + " : ${r" + std::to_string(97 - n) + "}\n";
-    // OnW, OnWx, OnWxx ...: each meets the next at the bottom of a chain of
-    // references, as deep as an inline event whose name is built can be.
-    for (int k = 1; k <= 95; ++k)
-        words += "c" + std::to_string(k) + " : ${c" + std::to_string(k + 1) + "}\n";
-    words +=
-        "c96 : .$(vetrel_event OnW${System.Request.Reference0}x ${System.Request.Reference0}x)\n";
-    for (std::string x; x.size() < 400; x += "x") words += "vetrel event OnW" + x + " : ${c1}\n";
-    testsupport::write_file(ghost_.file("words.txt"), words);
-    load("dict : words.txt\nshiori_log : ON\nshiori_logmode : DYNAMIC\nshiori_loglv : 1\n");
-    auto stack_used = [&](const std::string& event, std::string* answer) {
-        testsupport::StdoutCapture capture;
-        std::uintptr_t low = 0;
-        paint_stack(&low);
-        EXPECT_TRUE(
-            library_.request("GET Sentence SHIORI/2.2\r\nEvent: " + event + "\r\n\r\n", answer));
-        return kPainted - untouched_above(low);
-    };
-    std::string answer;
-    const double reference_level =
-        (double(stack_used("OnR90", &answer)) - double(stack_used("OnR10", &answer))) / 80;
-    const double inline_level =
-        (double(stack_used("OnF360", &answer)) - double(stack_used("OnF390", &answer))) / 30;
-    const std::size_t at_the_top = stack_used("OnF1", &answer);
-    EXPECT_EQ(answer.find("400end"), std::string::npos) << "the cap did not stop the chain";
-    const std::size_t deep = stack_used("OnW", &answer);
-    EXPECT_LT(answer.find("..."), answer.find("Charset"));
-    EXPECT_EQ(answer.find(std::string(400, '.')), std::string::npos);
-    std::printf(
-        "stack: %.0f bytes a reference level, %.0f an inline level; nested inline events "
-        "at the top %zu bytes, 96 levels deep %zu\n",
-        reference_level, inline_level, at_the_top, deep);
-    EXPECT_LT(at_the_top, std::size_t{512} * 1024);
-    EXPECT_LT(deep, std::size_t{512} * 1024);
     unload();
 }
 
