@@ -85,17 +85,31 @@ std::string library_error();
 std::string native_path(const std::string& path);
 // True when the path names an existing file or folder.
 bool path_exists(const std::string& path);
-// fopen through native_path.  Mode texts are those of the C runtime ("r",
-// "w", "a", with '+', 'b' and the exclusive 'x' of "wx"); without 'b' they
-// are text mode on Windows, as the runtime makes them.  Only a regular file
-// opens: a folder, a device or a FIFO gives null as a file that does not
-// open, without blocking and before any byte moves (errno EISDIR or EINVAL,
-// or the system's own reason, such as ENXIO for a FIFO that nobody reads).
-// A mode that reads ("r...") follows a symbolic link to a regular file; a
-// mode that writes ("w...", "a...") never goes through a link at the name:
-// it gives null (ELOOP; EINVAL on Windows, where a link is a reparse point).
-// "wx" creates the file and gives null (EEXIST) when anything is at the name.
-std::FILE* open_file(const std::string& path, const char* mode);
+
+// The system opens a file for one of three things, each with its own
+// function below: to read it, to append to it (a log), or to create it anew
+// (a temporary file).  Each takes the path through native_path and gives a
+// stream in text mode (on Windows the runtime writes every LF as CR LF and
+// reads CR LF as LF; elsewhere read_text_piece and read_text_block do the
+// reading's part), or null with errno telling why.
+//
+// Only a regular file opens: a folder, a device or a FIFO gives null without
+// blocking and before any byte moves (EISDIR or EINVAL, or the system's own
+// reason, such as ENXIO for a FIFO that nobody reads, or EACCES for a folder
+// on Windows).
+
+// Opens a file for reading.  A symbolic link to a regular file is followed:
+// a ghost may link its dictionaries from elsewhere.
+std::FILE* open_read(const std::string& path);
+// Opens a file for appending, creating it when it is missing.  Never through
+// a link at the name, which could point anywhere (a log line may carry
+// request text): a link gives null (ELOOP; EINVAL on Windows, where a link is
+// a reparse point, opened itself and refused).
+std::FILE* open_append(const std::string& path);
+// Creates a new file for writing.  Null (EEXIST) when anything is at the
+// name already, a link to nothing included: nothing that stood there is
+// written.
+std::FILE* create_new(const std::string& path);
 // Removes a file, or a link or FIFO itself (never what a link points to);
 // true on success.  A folder is not removed.
 bool remove_file(const std::string& path);

@@ -65,7 +65,7 @@ bool FileWriter::open(const std::string& path) {
         fail(errno);
         return false;
     }
-    file_ = open_file(path, "wx");
+    file_ = create_new(path);
     if (file_ == nullptr) fail(errno);
     return file_ != nullptr;
 }

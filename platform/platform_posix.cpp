@@ -35,34 +35,12 @@ bool path_exists(const std::string& path) {
 
 namespace {
 
-// The open(2) flags of a C runtime mode text, for a file that is read or
-// written but never waited on: a FIFO or a device answers the open at once
-// and is then refused by its kind.  A file written is never reached through
-// a symbolic link at its name, which could point anywhere (a log line carries
-// request text); a file read may be one, as a ghost written elsewhere may
-// link its dictionaries.
-int open_flags(const char* mode) {
-    const bool both = std::strchr(mode, '+') != nullptr;
-    int flags = O_NONBLOCK;
-    switch (mode[0]) {
-        case 'r':
-            return flags | (both ? O_RDWR : O_RDONLY);
-        case 'w':
-            flags |= O_CREAT | O_TRUNC;
-            if (std::strchr(mode, 'x') != nullptr) flags |= O_EXCL;
-            break;
-        default:  // 'a'
-            flags |= O_CREAT | O_APPEND;
-    }
-    return flags | O_NOFOLLOW | (both ? O_RDWR : O_WRONLY);
-}
-
 // Opens a file only when it is a regular file.  A device such as /dev/zero
 // never ends and a FIFO can wait forever for its other end, so the
 // descriptor is opened without blocking and its kind tested before any byte
 // moves; then it blocks again as a file does.
-std::FILE* open_regular(const std::string& path, const char* mode) {
-    const int fd = ::open(path.c_str(), open_flags(mode), 0666);
+std::FILE* open_regular(const std::string& path, int flags, const char* stream_mode) {
+    const int fd = ::open(native_path(path).c_str(), flags | O_NONBLOCK, 0666);
     if (fd < 0) return nullptr;
     struct stat info;
     int why = 0;
@@ -77,18 +55,24 @@ std::FILE* open_regular(const std::string& path, const char* mode) {
         return nullptr;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    // fdopen takes no 'x': the descriptor is made already.
-    std::string stream_mode(1, mode[0]);
-    if (std::strchr(mode, '+') != nullptr) stream_mode += '+';
-    std::FILE* file = ::fdopen(fd, stream_mode.c_str());
+    std::FILE* file = ::fdopen(fd, stream_mode);
     if (file == nullptr) ::close(fd);
     return file;
 }
 
+// A file written is never reached through a symbolic link at its name.
+constexpr int kWritten = O_WRONLY | O_NOFOLLOW | O_CREAT;
+
 }  // namespace
 
-std::FILE* open_file(const std::string& path, const char* mode) {
-    return open_regular(native_path(path), mode);
+std::FILE* open_read(const std::string& path) { return open_regular(path, O_RDONLY, "r"); }
+
+std::FILE* open_append(const std::string& path) {
+    return open_regular(path, kWritten | O_APPEND, "a");
+}
+
+std::FILE* create_new(const std::string& path) {
+    return open_regular(path, kWritten | O_EXCL, "w");
 }
 
 // unlink, never remove(): a folder at the name is no stale file, and stays.

@@ -73,17 +73,13 @@ int refusal_of(HANDLE handle) {
 }
 
 // Opens a file for writing through the system and hands the handle to the
-// runtime as a FILE* of the given mode ("a" or "w", text mode unless 'b').
-// The runtime's fopen has neither the exclusive create nor the link test: a
-// link at the name is opened itself, not followed, and refused.
-std::FILE* open_for_writing(const std::string& path, const char* mode) {
-    DWORD disposition = OPEN_ALWAYS;
-    if (mode[0] == 'w')
-        disposition = std::strchr(mode, 'x') != nullptr ? CREATE_NEW : CREATE_ALWAYS;
-    const bool both = std::strchr(mode, '+') != nullptr;
-    const DWORD access = GENERIC_WRITE | (both ? GENERIC_READ : 0);
+// runtime as a text-mode stream.  The runtime's fopen has neither the
+// exclusive create nor the link test: a link at the name is opened itself,
+// not followed, and refused.
+std::FILE* open_for_writing(const std::string& path, DWORD disposition, int runtime_flags,
+                            const char* stream_mode) {
     const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
-    HANDLE handle = ::CreateFileA(path.c_str(), access, sharing, nullptr, disposition,
+    HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_WRITE, sharing, nullptr, disposition,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         errno = errno_of(::GetLastError());
@@ -95,7 +91,7 @@ std::FILE* open_for_writing(const std::string& path, const char* mode) {
         // reparse point, which its owner's driver serves), and its kind
         // tested once more.
         ::CloseHandle(handle);
-        handle = ::CreateFileA(path.c_str(), access, sharing, nullptr, OPEN_EXISTING,
+        handle = ::CreateFileA(path.c_str(), GENERIC_WRITE, sharing, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             errno = errno_of(::GetLastError());
@@ -109,26 +105,20 @@ std::FILE* open_for_writing(const std::string& path, const char* mode) {
         errno = why;
         return nullptr;
     }
-    int flags = mode[0] == 'a' ? _O_APPEND : 0;
-    if (std::strchr(mode, 'b') == nullptr) flags |= _O_TEXT;
-    const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle), flags);
+    const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle), runtime_flags);
     if (fd < 0) {
         ::CloseHandle(handle);
         return nullptr;
     }
-    std::string stream_mode(1, mode[0]);
-    if (both) stream_mode += '+';
-    stream_mode += std::strchr(mode, 'b') != nullptr ? 'b' : 't';
-    std::FILE* file = ::_fdopen(fd, stream_mode.c_str());
+    std::FILE* file = ::_fdopen(fd, stream_mode);
     if (file == nullptr) ::_close(fd);  // closes the handle as well
     return file;
 }
 
 }  // namespace
 
-std::FILE* open_file(const std::string& path, const char* mode) {
-    if (mode[0] != 'r') return open_for_writing(path, mode);
-    std::FILE* file = std::fopen(path.c_str(), mode);
+std::FILE* open_read(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "r");
     // A device name (CON, COM1, a pipe) opens something that may never end
     // or never answer: only a file on a disk is read.
     if (file != nullptr && ::GetFileType(reinterpret_cast<HANDLE>(
@@ -138,6 +128,14 @@ std::FILE* open_file(const std::string& path, const char* mode) {
         return nullptr;
     }
     return file;
+}
+
+std::FILE* open_append(const std::string& path) {
+    return open_for_writing(path, OPEN_ALWAYS, _O_APPEND | _O_TEXT, "at");
+}
+
+std::FILE* create_new(const std::string& path) {
+    return open_for_writing(path, CREATE_NEW, _O_TEXT, "wt");
 }
 
 bool remove_file(const std::string& path) { return std::remove(path.c_str()) == 0; }

@@ -34,7 +34,7 @@ const char kCannotLoad[] = "#== Error ==#\n Datafile can not open.\n\n";
 // directory.
 std::FILE* open_in_ghost(const Machine& m, const std::string& file) {
     if (!stays_in_folder(file)) return nullptr;
-    return platform::open_file(m.base.get() + file, "r");
+    return platform::open_read(m.base.get() + file);
 }
 
 // A save file is the ghost's memory: a new one is written beside it and put

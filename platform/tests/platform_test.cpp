@@ -43,14 +43,14 @@ TEST(Files, FolderCountsAsPresentAndBackslashActsAsSeparator) {
     std::string windows_style = dir.path();
     for (char& c : windows_style) c = c == '/' ? '\\' : c;
     EXPECT_TRUE(platform::path_exists(windows_style + "a.txt"));
-    std::FILE* f = platform::open_file(windows_style + "a.txt", "r");
+    std::FILE* f = platform::open_read(windows_style + "a.txt");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
 #endif
 }
 
 std::string read_pieces(const std::string& path, std::size_t size) {
-    std::FILE* f = platform::open_file(path, "r");
+    std::FILE* f = platform::open_read(path);
     std::string all;
     std::string buffer(size, '\0');
     std::size_t n;
@@ -81,7 +81,7 @@ TEST(Files, TextBlocksReadAsPiecesDo) {
               testsupport::bytes("ab\n|cd\rx\n|\n|\0z\r\n|\r|"));
     // Every block size puts a block's end at another place, a CR among them.
     for (std::size_t size = 1; size <= text.size() + 1; ++size) {
-        std::FILE* f = platform::open_file(dir.file("t.txt"), "r");
+        std::FILE* f = platform::open_read(dir.file("t.txt"));
         ASSERT_NE(f, nullptr);
         std::string all;
         std::string buffer(size, '\0');
@@ -102,7 +102,7 @@ TEST(Files, ReadingOpensOnlyRegularFilesAndLinksToThem) {
         const std::string path = dir.file(kind.label);
         kind.make(path);
         ASSERT_TRUE(platform::path_exists(path));
-        for (const char* mode : {"r", "rb"}) EXPECT_EQ(platform::open_file(path, mode), nullptr);
+        EXPECT_EQ(platform::open_read(path), nullptr);
     }
     testsupport::write_file(dir.file("real.txt"), "line\r\n");
 #ifndef _WIN32
@@ -118,7 +118,7 @@ TEST(Files, ReadingOpensOnlyRegularFilesAndLinksToThem) {
 struct Stale {
     const char* label;
     void (*make)(const std::string& path, const std::string& outside);
-    int append_error;  // errno of an open for appending or writing there
+    int append_error;  // errno of open_append there
 };
 
 const Stale kStale[] = {
@@ -172,21 +172,26 @@ class StaleNames : public testing::Test {
 // be appended to any file, and a FIFO would hold the writer for good.
 TEST_F(StaleNames, WritingNeverOpensALinkOrAFileThatIsNotRegular) {
     for_each_stale([](const Stale& stale, const std::string& path) {
-        for (const char* mode : {"a", "ab", "w", "wx"}) {
-            SCOPED_TRACE(mode);
-            errno = 0;
-            EXPECT_EQ(platform::open_file(path, mode), nullptr);
-            EXPECT_EQ(errno, mode[1] == 'x' ? EEXIST : stale.append_error);
-        }
+        errno = 0;
+        EXPECT_EQ(platform::open_append(path), nullptr);
+        EXPECT_EQ(errno, stale.append_error);
+        errno = 0;
+        EXPECT_EQ(platform::create_new(path), nullptr);
+        EXPECT_EQ(errno, EEXIST);
     });
     testsupport::write_file(dir_.file("log.txt"), "one\n");
-    std::FILE* log = platform::open_file(dir_.file("log.txt"), "a");
+    std::FILE* log = platform::open_append(dir_.file("log.txt"));
     ASSERT_NE(log, nullptr);
     EXPECT_GE(std::fputs("two\n", log), 0);
     EXPECT_EQ(std::fclose(log), 0);
     EXPECT_EQ(testsupport::read_file(dir_.file("log.txt")), "one\ntwo\n");
-    EXPECT_EQ(platform::open_file(dir_.file("log.txt"), "wx"), nullptr);
+    EXPECT_EQ(platform::create_new(dir_.file("log.txt")), nullptr);
     EXPECT_EQ(errno, EEXIST);
+    std::FILE* made = platform::create_new(dir_.file("new.txt"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_GE(std::fputs("new\n", made), 0);
+    EXPECT_EQ(std::fclose(made), 0);
+    EXPECT_EQ(testsupport::read_text_file(dir_.file("new.txt")), "new\n");
 }
 
 // A stale temporary file, whatever it is, is replaced by a new regular one;
