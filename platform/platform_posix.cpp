@@ -38,9 +38,10 @@ namespace {
 // Opens a file only when it is a regular file.  A device such as /dev/zero
 // never ends and a FIFO can wait forever for its other end, so the
 // descriptor is opened without blocking and its kind tested before any byte
-// moves; then it blocks again as a file does.
+// moves; then it blocks again as a file does.  Close-on-exec: a program
+// that the host starts later gets none of the library's files.
 std::FILE* open_regular(const std::string& path, int flags, const char* stream_mode) {
-    const int fd = ::open(native_path(path).c_str(), flags | O_NONBLOCK, 0666);
+    const int fd = ::open(native_path(path).c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
     struct stat info;
     int why = 0;

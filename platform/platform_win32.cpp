@@ -72,10 +72,27 @@ int refusal_of(HANDLE handle) {
     return -1;
 }
 
-// Opens a file for writing through the system and hands the handle to the
-// runtime as a text-mode stream.  The runtime's fopen has neither the
-// exclusive create nor the link test: a link at the name is opened itself,
-// not followed, and refused.
+// Hands a handle of the system to the runtime as a text-mode stream.  The
+// handle was made without inheritable security attributes and the runtime is
+// told the same (_O_NOINHERIT): a program that the host starts later gets
+// none of the library's files, neither the handle nor the runtime's note of
+// it.  The runtime's own fopen makes inheritable handles.  The handle is
+// closed when no stream comes of it.
+std::FILE* to_stream(HANDLE handle, int runtime_flags, const char* stream_mode) {
+    const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle),
+                                     runtime_flags | _O_TEXT | _O_NOINHERIT);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE* file = ::_fdopen(fd, stream_mode);
+    if (file == nullptr) ::_close(fd);  // closes the handle as well
+    return file;
+}
+
+// Opens a file for writing through the system and hands it to the runtime.  The runtime's fopen has
+// neither the exclusive create nor the link test: a link at the name is opened itself, not
+// followed, and refused.
 std::FILE* open_for_writing(const std::string& path, DWORD disposition, int runtime_flags,
                             const char* stream_mode) {
     const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
@@ -105,37 +122,36 @@ std::FILE* open_for_writing(const std::string& path, DWORD disposition, int runt
         errno = why;
         return nullptr;
     }
-    const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle), runtime_flags);
-    if (fd < 0) {
-        ::CloseHandle(handle);
-        return nullptr;
-    }
-    std::FILE* file = ::_fdopen(fd, stream_mode);
-    if (file == nullptr) ::_close(fd);  // closes the handle as well
-    return file;
+    return to_stream(handle, runtime_flags, stream_mode);
 }
 
 }  // namespace
 
 std::FILE* open_read(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "r");
+    // Shared as the runtime's fopen shares a file it reads.
+    const HANDLE handle =
+        ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = errno_of(::GetLastError());
+        return nullptr;
+    }
     // A device name (CON, COM1, a pipe) opens something that may never end
     // or never answer: only a file on a disk is read.
-    if (file != nullptr && ::GetFileType(reinterpret_cast<HANDLE>(
-                               ::_get_osfhandle(::_fileno(file)))) != FILE_TYPE_DISK) {
-        std::fclose(file);
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        ::CloseHandle(handle);
         errno = EINVAL;
         return nullptr;
     }
-    return file;
+    return to_stream(handle, _O_RDONLY, "rt");
 }
 
 std::FILE* open_append(const std::string& path) {
-    return open_for_writing(path, OPEN_ALWAYS, _O_APPEND | _O_TEXT, "at");
+    return open_for_writing(path, OPEN_ALWAYS, _O_APPEND, "at");
 }
 
 std::FILE* create_new(const std::string& path) {
-    return open_for_writing(path, CREATE_NEW, _O_TEXT, "wt");
+    return open_for_writing(path, CREATE_NEW, 0, "wt");
 }
 
 bool remove_file(const std::string& path) { return std::remove(path.c_str()) == 0; }

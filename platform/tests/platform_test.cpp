@@ -7,7 +7,11 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -221,6 +225,63 @@ TEST_F(StaleNames, FileWriterMakesTheFileAnew) {
     EXPECT_EQ(testsupport::read_file(dir_.file("old.txt")), "new");
 }
 #endif
+
+// True when a program started now would not get the file or socket:
+// close-on-exec on POSIX, a handle that is not inheritable on Windows.
+bool kept_from_children(std::intptr_t handle) {
+#ifdef _WIN32
+    DWORD flags = 0;
+    return ::GetHandleInformation(reinterpret_cast<HANDLE>(handle), &flags) != 0 &&
+           (flags & HANDLE_FLAG_INHERIT) == 0;
+#else
+    const int flags = ::fcntl(static_cast<int>(handle), F_GETFD);
+    return flags != -1 && (flags & FD_CLOEXEC) != 0;
+#endif
+}
+
+std::intptr_t handle_of(std::FILE* file) {
+#ifdef _WIN32
+    return ::_get_osfhandle(::_fileno(file));
+#else
+    return ::fileno(file);
+#endif
+}
+
+// A program that the host starts after loading a library holds none of the
+// library's files or connections open.
+TEST(Files, NothingOpenedGoesToAProgramStartedLater) {
+    TempDir dir;
+    testsupport::write_file(dir.file("read.txt"), "x");
+    const struct {
+        const char* label;
+        std::FILE* file;
+    } opened[] = {
+        {"open_read", platform::open_read(dir.file("read.txt"))},
+        {"open_append", platform::open_append(dir.file("log.txt"))},
+        {"create_new", platform::create_new(dir.file("new.txt"))},
+    };
+    for (const auto& o : opened) {
+        SCOPED_TRACE(o.label);
+        ASSERT_NE(o.file, nullptr);
+        EXPECT_TRUE(kept_from_children(handle_of(o.file)));
+        std::fclose(o.file);
+    }
+    ASSERT_TRUE(platform::net_startup());
+    std::uint16_t port = 0;
+    const platform::socket_handle listener = platform::tcp_listen_loopback(0, &port);
+    ASSERT_NE(listener, platform::invalid_socket);
+    std::uint32_t address = 0;
+    ASSERT_TRUE(platform::resolve_host("127.0.0.1", &address));
+    const platform::socket_handle client = platform::tcp_socket();
+    ASSERT_TRUE(platform::tcp_connect(client, address, port, 5));
+    const platform::socket_handle accepted = platform::tcp_accept(listener, 5);
+    ASSERT_NE(accepted, platform::invalid_socket);
+    EXPECT_TRUE(kept_from_children(listener)) << "tcp_listen_loopback";
+    EXPECT_TRUE(kept_from_children(client)) << "tcp_socket";
+    EXPECT_TRUE(kept_from_children(accepted)) << "tcp_accept";
+    for (platform::socket_handle s : {accepted, client, listener}) platform::tcp_close(s);
+    platform::net_cleanup();
+}
 
 TEST(Files, RemoveFile) {
     TempDir dir;

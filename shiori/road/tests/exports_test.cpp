@@ -668,3 +668,30 @@ TEST_F(Vetrel, AllocationFailureInsideAnInlineEventLeavesNoNestingBehind) {
     unload();
 }
 #endif
+
+#ifdef __linux__
+// A program that the host starts after loading the library gets none of its
+// files.  With STATIC logs the library holds both log files open for as
+// long as the ghost is loaded; the child lists what it holds itself.
+TEST_F(Vetrel, ProgramTheHostStartsAfterLoadHoldsNoFileOfTheGhost) {
+    testsupport::write_file(ghost_.file("main.vtl"), "int x;\n");
+    load("shiori_log : on\nscript_log : on\nscript : main.vtl\n");
+    std::string held_here;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code gone;
+        held_here += std::filesystem::read_symlink(entry.path(), gone).string() + "\n";
+    }
+    for (const char* log : {"vetrel_log.txt", "script_log2.txt"})
+        EXPECT_NE(held_here.find(ghost_.file(log)), std::string::npos) << log << "\n" << held_here;
+    std::FILE* child = ::popen("ls -l /proc/self/fd/", "r");
+    ASSERT_NE(child, nullptr);
+    std::string held_there;
+    char piece[4096];
+    for (std::size_t n; (n = std::fread(piece, 1, sizeof piece, child)) > 0;)
+        held_there.append(piece, n);
+    EXPECT_EQ(::pclose(child), 0);
+    EXPECT_NE(held_there.find("/proc/"), std::string::npos) << "the child listed its files";
+    EXPECT_EQ(held_there.find(ghost_.path()), std::string::npos) << held_there;
+    unload();
+}
+#endif
