@@ -104,7 +104,9 @@ std::FILE* open_read(const std::string& path);
 // Opens a file for appending, creating it when it is missing.  Never through
 // a link at the name, which could point anywhere (a log line may carry
 // request text): a link gives null (ELOOP; EINVAL on Windows, where a link is
-// a reparse point, opened itself and refused).
+// a reparse point, opened itself and refused).  Nor into a file that has
+// another name besides this one (a hard link, which may stand outside the
+// folder): null (EMLINK, "Too many links").
 std::FILE* open_append(const std::string& path);
 // Creates a new file for writing.  Null (EEXIST) when anything is at the
 // name already, a link to nothing included: nothing that stood there is

@@ -40,6 +40,9 @@ namespace {
 // descriptor is opened without blocking and its kind tested before any byte
 // moves; then it blocks again as a file does.  Close-on-exec: a program
 // that the host starts later gets none of the library's files.
+//
+// A file that is written has one name only: another name (a hard link) may
+// stand outside the folder, and what is written here would land there too.
 std::FILE* open_regular(const std::string& path, int flags, const char* stream_mode) {
     const int fd = ::open(native_path(path).c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
@@ -49,6 +52,8 @@ std::FILE* open_regular(const std::string& path, int flags, const char* stream_m
         why = errno;
     } else if (!S_ISREG(info.st_mode)) {
         why = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    } else if ((flags & O_ACCMODE) != O_RDONLY && info.st_nlink > 1) {
+        why = EMLINK;
     }
     if (why != 0) {
         ::close(fd);

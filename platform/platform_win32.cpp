@@ -50,23 +50,24 @@ int errno_of(DWORD error) {
 }
 
 // Why a handle opened at a file's name is no file to write: a device name
-// (CON, COM1, NUL) or a pipe may never take the bytes or never end, and a
-// link (a symbolic link or a junction, opened itself) could point anywhere.
-// 0 for a regular file on a disk; -1 for a reparse point of another kind (a
-// file a cloud service keeps, say), which must be opened as itself.
+// (CON, COM1, NUL) or a pipe may never take the bytes or never end, a link (a
+// symbolic link or a junction, opened itself) could point anywhere, and a
+// file with another name (a hard link) may stand outside the folder, where
+// what is written here would land too.  0 for a regular file on a disk; -1
+// for a reparse point of another kind (a file a cloud service keeps, say),
+// which must be opened as itself.
 int refusal_of(HANDLE handle) {
     if (::GetFileType(handle) != FILE_TYPE_DISK) return EINVAL;
+    BY_HANDLE_FILE_INFORMATION basic;
+    if (::GetFileInformationByHandle(handle, &basic) == 0) return errno_of(::GetLastError());
+    if ((basic.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EINVAL;
+    if (basic.nNumberOfLinks > 1) return EMLINK;
+    if ((basic.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return 0;
+    // A file system that does not tell the tag still tells the attributes;
+    // a reparse point of no known kind counts as a link.
     FILE_ATTRIBUTE_TAG_INFO info;
-    if (::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info) == 0) {
-        // A file system that does not tell the tag still tells the
-        // attributes; a reparse point of no known kind counts as a link.
-        BY_HANDLE_FILE_INFORMATION basic;
-        if (::GetFileInformationByHandle(handle, &basic) == 0) return errno_of(::GetLastError());
-        info.FileAttributes = basic.dwFileAttributes;
+    if (::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info) == 0)
         info.ReparseTag = IO_REPARSE_TAG_SYMLINK;
-    }
-    if ((info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EINVAL;
-    if ((info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return 0;
     if (info.ReparseTag == IO_REPARSE_TAG_SYMLINK || info.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT)
         return EINVAL;
     return -1;

@@ -116,7 +116,6 @@ TEST(Files, ReadingOpensOnlyRegularFilesAndLinksToThem) {
     EXPECT_EQ(read_pieces(dir.file("real.txt"), 64), "line\n|");
 }
 
-#ifndef _WIN32
 // What a ghost folder prepared by someone else may hold at the name of a
 // file the library writes.
 struct Stale {
@@ -125,9 +124,24 @@ struct Stale {
     int append_error;  // errno of open_append there
 };
 
+// Windows opens no folder as a file.
+#ifdef _WIN32
+constexpr int kFolderRefused = EACCES;
+#else
+constexpr int kFolderRefused = EISDIR;
+#endif
+
 const Stale kStale[] = {
-    {"folder", [](const std::string& path, const std::string&) { ::mkdir(path.c_str(), 0700); },
-     EISDIR},
+    {"folder",
+     [](const std::string& path, const std::string&) { std::filesystem::create_directory(path); },
+     kFolderRefused},
+    // Another name of the file outside: what is written here lands there.
+    {"hard_link_to_a_file_outside",
+     [](const std::string& path, const std::string& outside) {
+         std::filesystem::create_hard_link(outside, path);
+     },
+     EMLINK},
+#ifndef _WIN32
     // Nobody opens the other end: an open that waited for it would never
     // return.
     {"fifo", [](const std::string& path, const std::string&) { ::mkfifo(path.c_str(), 0600); },
@@ -145,6 +159,7 @@ const Stale kStale[] = {
     {"link_to_dev_zero",
      [](const std::string& path, const std::string&) { ::symlink("/dev/zero", path.c_str()); },
      ELOOP},
+#endif
 };
 
 // A folder holding one of each kind, each at a name of its own, and a file
@@ -166,14 +181,17 @@ class StaleNames : public testing::Test {
         }
     }
 
+#ifndef _WIN32
     testsupport::Watchdog watchdog_{60, "a file was opened for writing on a FIFO"};
+#endif
     TempDir outer_;
     TempDir dir_;
     const std::string outside_ = outer_.file("outside.txt");
 };
 
-// A log line may carry request text: a link at a log's name would let it
-// be appended to any file, and a FIFO would hold the writer for good.
+// A log line may carry request text: a link at a log's name, or another name
+// of a file elsewhere, would let it be appended to any file, and a FIFO
+// would hold the writer for good.
 TEST_F(StaleNames, WritingNeverOpensALinkOrAFileThatIsNotRegular) {
     for_each_stale([](const Stale& stale, const std::string& path) {
         errno = 0;
@@ -188,7 +206,7 @@ TEST_F(StaleNames, WritingNeverOpensALinkOrAFileThatIsNotRegular) {
     ASSERT_NE(log, nullptr);
     EXPECT_GE(std::fputs("two\n", log), 0);
     EXPECT_EQ(std::fclose(log), 0);
-    EXPECT_EQ(testsupport::read_file(dir_.file("log.txt")), "one\ntwo\n");
+    EXPECT_EQ(testsupport::read_text_file(dir_.file("log.txt")), "one\ntwo\n");
     EXPECT_EQ(platform::create_new(dir_.file("log.txt")), nullptr);
     EXPECT_EQ(errno, EEXIST);
     std::FILE* made = platform::create_new(dir_.file("new.txt"));
@@ -203,10 +221,10 @@ TEST_F(StaleNames, WritingNeverOpensALinkOrAFileThatIsNotRegular) {
 TEST_F(StaleNames, FileWriterMakesTheFileAnew) {
     for_each_stale([](const Stale& stale, const std::string& path) {
         platform::FileWriter writer;
-        if (stale.append_error == EISDIR) {
+        if (stale.append_error == kFolderRefused) {
             EXPECT_FALSE(writer.open(path));
             EXPECT_FALSE(writer.close());
-            EXPECT_EQ(writer.error(), EISDIR);
+            EXPECT_EQ(writer.error(), kFolderRefused);
             EXPECT_TRUE(std::filesystem::is_directory(path));
             return;
         }
@@ -224,7 +242,6 @@ TEST_F(StaleNames, FileWriterMakesTheFileAnew) {
     EXPECT_TRUE(writer.close());
     EXPECT_EQ(testsupport::read_file(dir_.file("old.txt")), "new");
 }
-#endif
 
 // True when a program started now would not get the file or socket:
 // close-on-exec on POSIX, a handle that is not inheritable on Windows.
