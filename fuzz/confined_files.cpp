@@ -4,12 +4,14 @@
 // an input could otherwise write or read anywhere the fuzzer may.
 //
 // The linker sends every call of platform::open_read, platform::open_append,
-// platform::create_new, platform::remove_file and platform::library_open
-// from the code under test here (ld --wrap, see
+// platform::create_new, platform::remove_file, platform::ConfinedFile::reach
+// and platform::library_open from the code under test here (ld --wrap, see
 // CMakeLists.txt); the platform layer's own function is __real_<name>.  A
 // path is let through only when it lies in the private folder and has no
-// ".." part; any other one fails as a file that does not exist.  No library
-// is ever opened: a plug-in of an input would run code of its choice.
+// ".." part (a confined file when its folder does: the platform keeps the
+// rest of its name inside); any other one fails as a file that does not
+// exist.  No library is ever opened: a plug-in of an input would run code of
+// its choice.
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -47,6 +49,9 @@ std::FILE* __real__ZN8platform10create_newERKNSt7__cxx1112basic_stringIcSt11char
     const std::string& path);
 bool __real__ZN8platform11remove_fileERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(
     const std::string& path);
+platform::ConfinedFile::Reach
+__real__ZN8platform12ConfinedFile5reachERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES8_(
+    platform::ConfinedFile* self, const std::string& folder, const std::string& name);
 
 }  // extern "C"
 
@@ -87,6 +92,16 @@ bool __wrap__ZN8platform11remove_fileERKNSt7__cxx1112basic_stringIcSt11char_trai
     return inside_private_folder(path) &&
            __real__ZN8platform11remove_fileERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE(
                path);
+}
+
+platform::ConfinedFile::Reach
+__wrap__ZN8platform12ConfinedFile5reachERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES8_(
+    platform::ConfinedFile* self, const std::string& folder, const std::string& name) {
+    if (inside_private_folder(folder))
+        return __real__ZN8platform12ConfinedFile5reachERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEES8_(
+            self, folder, name);
+    errno = ENOENT;
+    return platform::ConfinedFile::Reach::failed;
 }
 
 platform::library_handle

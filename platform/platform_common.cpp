@@ -65,7 +65,11 @@ bool FileWriter::open(const std::string& path) {
         fail(errno);
         return false;
     }
-    file_ = create_new(path);
+    return adopt(create_new(path));
+}
+
+bool FileWriter::adopt(std::FILE* file) {
+    file_ = file;
     if (file_ == nullptr) fail(errno);
     return file_ != nullptr;
 }
@@ -84,6 +88,110 @@ bool FileWriter::close() {
         file_ = nullptr;
     }
     return error_ == 0;
+}
+
+namespace {
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// A part of a path that Windows or POSIX may read as the parent folder:
+// two dots or more, with nothing but dots and blanks, which Windows drops
+// from the end of a name.
+bool climbs(const std::string& part) {
+    std::size_t dots = 0;
+    for (char c : part) {
+        if (c == '.') {
+            ++dots;
+        } else if (c != ' ') {
+            return false;
+        }
+    }
+    return dots >= 2;
+}
+
+}  // namespace
+
+bool stays_in_folder(const std::string& name) {
+    if (name.empty() || is_separator(name[0])) return false;
+    if (name.find(':') != std::string::npos) return false;
+    std::string part;
+    for (char c : name) {
+        if (is_separator(c)) {
+            if (climbs(part)) return false;
+            part.clear();
+        } else {
+            part.push_back(c);
+        }
+    }
+    return !climbs(part);
+}
+
+std::vector<std::string> ConfinedFile::folder_parts(const std::string& name, std::string* leaf) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : name) {
+        if (!is_separator(c)) {
+            part.push_back(c);
+            continue;
+        }
+        if (!part.empty() && part != ".") parts.push_back(part);
+        part.clear();
+    }
+    *leaf = part == "." ? std::string() : part;
+    return parts;
+}
+
+ConfinedFile::~ConfinedFile() { let_go(); }
+
+ConfinedFile::Reach ConfinedFile::reach(const std::string& folder, const std::string& name) {
+    let_go();
+    path_ = folder + name;
+    if (!stays_in_folder(name)) return Reach::outside;
+    const std::vector<std::string> parts = folder_parts(name, &leaf_);
+    if (leaf_.empty()) {
+        errno = EISDIR;
+        return Reach::failed;
+    }
+    return open_folders(folder, parts);
+}
+
+FileReplacement::~FileReplacement() {
+    if (made_) {
+        writer_.close();
+        target_.remove(new_leaf_);
+    }
+}
+
+bool FileReplacement::fail(const std::string& path, int error) {
+    failed_path_ = path;
+    error_ = error;
+    return false;
+}
+
+bool FileReplacement::open() {
+    new_leaf_ = target_.leaf_ + ".tmp";
+    new_path_ = target_.path() + ".tmp";
+    // A stale new file, whatever it is, goes first (a link or a FIFO itself,
+    // never what a link points to); the exclusive create then fails on
+    // anything that came back in between instead of writing into it.
+    if (!target_.remove(new_leaf_) && errno != ENOENT) return fail(new_path_, errno);
+    made_ = writer_.adopt(target_.create_new(new_leaf_));
+    return made_ || fail(new_path_, writer_.error());
+}
+
+bool FileReplacement::commit() {
+    if (!made_) return false;
+    made_ = false;
+    if (!writer_.close()) {
+        target_.remove(new_leaf_);
+        return fail(new_path_, writer_.error());
+    }
+    if (!target_.rename(new_leaf_, target_.leaf_)) {
+        const int error = errno;
+        target_.remove(new_leaf_);
+        return fail(target_.path(), error);
+    }
+    return true;
 }
 
 std::size_t read_text_piece(char* buffer, std::size_t size, std::FILE* file) {

@@ -49,13 +49,25 @@ int errno_of(DWORD error) {
     }
 }
 
+// True when a handle opened at a name itself (FILE_FLAG_OPEN_REPARSE_POINT)
+// found a link there: a symbolic link or a junction.  A file system that does
+// not tell the reparse tag still tells the attributes; a reparse point of no
+// known kind counts as a link.
+bool is_link(HANDLE handle, DWORD attributes) {
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return false;
+    FILE_ATTRIBUTE_TAG_INFO info;
+    if (::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info) == 0)
+        return true;
+    return info.ReparseTag == IO_REPARSE_TAG_SYMLINK ||
+           info.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT;
+}
+
 // Why a handle opened at a file's name is no file to write: a device name
-// (CON, COM1, NUL) or a pipe may never take the bytes or never end, a link (a
-// symbolic link or a junction, opened itself) could point anywhere, and a
-// file with another name (a hard link) may stand outside the folder, where
-// what is written here would land too.  0 for a regular file on a disk; -1
-// for a reparse point of another kind (a file a cloud service keeps, say),
-// which must be opened as itself.
+// (CON, COM1, NUL) or a pipe may never take the bytes or never end, a link
+// (opened itself) could point anywhere, and a file with another name (a hard
+// link) may stand outside the folder, where what is written here would land
+// too.  0 for a regular file on a disk; -1 for a reparse point of another
+// kind (a file a cloud service keeps, say), which must be opened as itself.
 int refusal_of(HANDLE handle) {
     if (::GetFileType(handle) != FILE_TYPE_DISK) return EINVAL;
     BY_HANDLE_FILE_INFORMATION basic;
@@ -63,14 +75,7 @@ int refusal_of(HANDLE handle) {
     if ((basic.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EINVAL;
     if (basic.nNumberOfLinks > 1) return EMLINK;
     if ((basic.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return 0;
-    // A file system that does not tell the tag still tells the attributes;
-    // a reparse point of no known kind counts as a link.
-    FILE_ATTRIBUTE_TAG_INFO info;
-    if (::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info) == 0)
-        info.ReparseTag = IO_REPARSE_TAG_SYMLINK;
-    if (info.ReparseTag == IO_REPARSE_TAG_SYMLINK || info.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT)
-        return EINVAL;
-    return -1;
+    return is_link(handle, basic.dwFileAttributes) ? EINVAL : -1;
 }
 
 // Hands a handle of the system to the runtime as a text-mode stream.  The
@@ -91,13 +96,14 @@ std::FILE* to_stream(HANDLE handle, int runtime_flags, const char* stream_mode) 
     return file;
 }
 
-// Opens a file for writing through the system and hands it to the runtime.  The runtime's fopen has
-// neither the exclusive create nor the link test: a link at the name is opened itself, not
-// followed, and refused.
-std::FILE* open_for_writing(const std::string& path, DWORD disposition, int runtime_flags,
-                            const char* stream_mode) {
+// Opens a file through the system by its own name only and hands it to the
+// runtime: a link at the name is opened itself, not followed, and refused,
+// and so is a file with another name.  The runtime's fopen has neither this
+// test nor the exclusive create.
+std::FILE* open_by_own_name(const std::string& path, DWORD access, DWORD disposition,
+                            int runtime_flags, const char* stream_mode) {
     const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
-    HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_WRITE, sharing, nullptr, disposition,
+    HANDLE handle = ::CreateFileA(path.c_str(), access, sharing, nullptr, disposition,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         errno = errno_of(::GetLastError());
@@ -109,7 +115,7 @@ std::FILE* open_for_writing(const std::string& path, DWORD disposition, int runt
         // reparse point, which its owner's driver serves), and its kind
         // tested once more.
         ::CloseHandle(handle);
-        handle = ::CreateFileA(path.c_str(), GENERIC_WRITE, sharing, nullptr, OPEN_EXISTING,
+        handle = ::CreateFileA(path.c_str(), access, sharing, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             errno = errno_of(::GetLastError());
@@ -148,17 +154,71 @@ std::FILE* open_read(const std::string& path) {
 }
 
 std::FILE* open_append(const std::string& path) {
-    return open_for_writing(path, OPEN_ALWAYS, _O_APPEND, "at");
+    return open_by_own_name(path, GENERIC_WRITE, OPEN_ALWAYS, _O_APPEND, "at");
 }
 
 std::FILE* create_new(const std::string& path) {
-    return open_for_writing(path, CREATE_NEW, 0, "wt");
+    return open_by_own_name(path, GENERIC_WRITE, CREATE_NEW, 0, "wt");
 }
 
 bool remove_file(const std::string& path) { return std::remove(path.c_str()) == 0; }
 
-bool replace_file(const std::string& from, const std::string& to) {
-    if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return true;
+ConfinedFile::Reach ConfinedFile::open_folders(const std::string& folder,
+                                               const std::vector<std::string>& parts) {
+    std::string path = folder;
+    for (const std::string& part : parts) {
+        path += part;
+        // Opened itself, a link is seen as one; held without FILE_SHARE_DELETE
+        // (and with an access that takes part in sharing), the folder can be
+        // neither renamed nor removed until let_go.
+        const HANDLE handle = ::CreateFileA(
+            path.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            errno = errno_of(::GetLastError());
+            return Reach::failed;
+        }
+        held_.push_back(handle);
+        BY_HANDLE_FILE_INFORMATION basic;
+        if (::GetFileInformationByHandle(handle, &basic) == 0) {
+            errno = errno_of(::GetLastError());
+            return Reach::failed;
+        }
+        if (is_link(handle, basic.dwFileAttributes)) return Reach::outside;
+        if ((basic.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            errno = ENOTDIR;
+            return Reach::failed;
+        }
+        path += '\\';
+    }
+    folder_path_ = path;
+    return Reach::inside;
+}
+
+void ConfinedFile::let_go() {
+    for (void* handle : held_) ::CloseHandle(handle);
+    held_.clear();
+    folder_path_.clear();
+}
+
+std::FILE* ConfinedFile::open_read() const {
+    return open_by_own_name(folder_path_ + leaf_, GENERIC_READ, OPEN_EXISTING, _O_RDONLY, "rt");
+}
+
+std::FILE* ConfinedFile::create_new(const std::string& leaf) const {
+    return open_by_own_name(folder_path_ + leaf, GENERIC_WRITE, CREATE_NEW, 0, "wt");
+}
+
+bool ConfinedFile::rename(const std::string& from_leaf, const std::string& to_leaf) const {
+    if (::MoveFileExA((folder_path_ + from_leaf).c_str(), (folder_path_ + to_leaf).c_str(),
+                      MOVEFILE_REPLACE_EXISTING) != 0)
+        return true;
+    errno = errno_of(::GetLastError());
+    return false;
+}
+
+bool ConfinedFile::remove(const std::string& leaf) const {
+    if (::DeleteFileA((folder_path_ + leaf).c_str()) != 0) return true;
     errno = errno_of(::GetLastError());
     return false;
 }

@@ -116,12 +116,17 @@ TEST(Files, ReadingOpensOnlyRegularFilesAndLinksToThem) {
     EXPECT_EQ(read_pieces(dir.file("real.txt"), 64), "line\n|");
 }
 
+using Reach = platform::ConfinedFile::Reach;
+
 // What a ghost folder prepared by someone else may hold at the name of a
-// file the library writes.
+// file the library writes or a script names.
 struct Stale {
     const char* label;
+    // Makes it at path; outside is a file in a folder of its own.
     void (*make)(const std::string& path, const std::string& outside);
     int append_error;  // errno of open_append there
+    int read_error;    // errno of ConfinedFile::open_read there
+    Reach as_folder;   // ConfinedFile::reach of a name that has it as a folder part
 };
 
 // Windows opens no folder as a file.
@@ -134,31 +139,36 @@ constexpr int kFolderRefused = EISDIR;
 const Stale kStale[] = {
     {"folder",
      [](const std::string& path, const std::string&) { std::filesystem::create_directory(path); },
-     kFolderRefused},
+     kFolderRefused, kFolderRefused, Reach::inside},
     // Another name of the file outside: what is written here lands there.
     {"hard_link_to_a_file_outside",
      [](const std::string& path, const std::string& outside) {
          std::filesystem::create_hard_link(outside, path);
      },
-     EMLINK},
+     EMLINK, EMLINK, Reach::failed},
 #ifndef _WIN32
     // Nobody opens the other end: an open that waited for it would never
     // return.
     {"fifo", [](const std::string& path, const std::string&) { ::mkfifo(path.c_str(), 0600); },
-     ENXIO},
+     ENXIO, EINVAL, Reach::failed},
     {"link_to_a_file_outside",
      [](const std::string& path, const std::string& outside) {
          ::symlink(outside.c_str(), path.c_str());
      },
-     ELOOP},
+     ELOOP, ELOOP, Reach::outside},
+    {"link_to_the_folder_outside",
+     [](const std::string& path, const std::string& outside) {
+         ::symlink(std::filesystem::path(outside).parent_path().c_str(), path.c_str());
+     },
+     ELOOP, ELOOP, Reach::outside},
     {"link_to_nothing",
      [](const std::string& path, const std::string& outside) {
          ::symlink((outside + ".none").c_str(), path.c_str());
      },
-     ELOOP},
+     ELOOP, ELOOP, Reach::outside},
     {"link_to_dev_zero",
      [](const std::string& path, const std::string&) { ::symlink("/dev/zero", path.c_str()); },
-     ELOOP},
+     ELOOP, ELOOP, Reach::outside},
 #endif
 };
 
@@ -243,6 +253,62 @@ TEST_F(StaleNames, FileWriterMakesTheFileAnew) {
     EXPECT_EQ(testsupport::read_file(dir_.file("old.txt")), "new");
 }
 
+// A script's save and load name a file inside the ghost folder: it is
+// reached without going through a link, as its own name or as a folder on
+// the way, and read only when it is a regular file of one name.
+TEST_F(StaleNames, ConfinedFileGoesThroughNoLinkAndReadsOnlyARegularFile) {
+    for_each_stale([&](const Stale& stale, const std::string&) {
+        platform::ConfinedFile file;
+        ASSERT_EQ(file.reach(dir_.path(), stale.label), Reach::inside);
+        errno = 0;
+        EXPECT_EQ(file.open_read(), nullptr);
+        EXPECT_EQ(errno, stale.read_error);
+        for (const char* separator : {"/", "\\"}) {
+            SCOPED_TRACE(separator);
+            platform::ConfinedFile deeper;
+            errno = 0;
+            EXPECT_EQ(
+                deeper.reach(dir_.path(), std::string(stale.label) + separator + "outside.txt"),
+                stale.as_folder);
+            if (stale.as_folder == Reach::failed) {
+                EXPECT_EQ(errno, ENOTDIR);
+            }
+        }
+    });
+}
+
+// A save's new file takes the place of whatever stood at the name, a link or
+// a FIFO itself, never writing through it; a folder stays, and the new file
+// goes.  Nothing but what the table made is left in the folder.
+TEST_F(StaleNames, FileReplacementTakesThePlaceOfWhatStoodThere) {
+    std::size_t made = 0;
+    for_each_stale([&](const Stale& stale, const std::string& path) {
+        ++made;
+        platform::ConfinedFile target;
+        ASSERT_EQ(target.reach(dir_.path(), stale.label), Reach::inside);
+        platform::FileReplacement out(target);
+        ASSERT_TRUE(out.open());
+        out.write("new\n");
+        if (stale.append_error == kFolderRefused) {
+            EXPECT_FALSE(out.commit());
+            EXPECT_EQ(out.failed_path(), path);
+            EXPECT_EQ(out.error(), kFolderRefused);
+            EXPECT_TRUE(std::filesystem::is_directory(path));
+            return;
+        }
+        ASSERT_TRUE(out.commit());
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(),
+                  std::filesystem::file_type::regular);
+        EXPECT_EQ(testsupport::read_text_file(path), "new\n");
+    });
+    std::size_t left = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+        (void)entry;
+        ++left;
+    }
+    EXPECT_EQ(left, made);
+}
+
 // True when a program started now would not get the file or socket:
 // close-on-exec on POSIX, a handle that is not inheritable on Windows.
 bool kept_from_children(std::intptr_t handle) {
@@ -298,6 +364,95 @@ TEST(Files, NothingOpenedGoesToAProgramStartedLater) {
     EXPECT_TRUE(kept_from_children(accepted)) << "tcp_accept";
     for (platform::socket_handle s : {accepted, client, listener}) platform::tcp_close(s);
     platform::net_cleanup();
+}
+
+// A name a script may take from a request, tried by its text alone.
+struct NameCase {
+    const char* label;
+    friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
+    std::string name;
+    bool stays;
+};
+
+class FileName : public testing::TestWithParam<NameCase> {};
+
+TEST_P(FileName, StaysInTheGhostFolder) {
+    EXPECT_EQ(platform::stays_in_folder(GetParam().name), GetParam().stays);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileName,
+    testing::Values(NameCase{"plain", "save.txt", true},
+                    NameCase{"subfolder", "data\\save.txt", true},
+                    NameCase{"dots_in_a_name", "a..b.txt", true},
+                    NameCase{"single_dot_part", ".\\save.txt", true}, NameCase{"empty", "", false},
+                    NameCase{"parent", "..\\save.txt", false},
+                    NameCase{"parent_with_slash", "../save.txt", false},
+                    NameCase{"parent_at_the_end", "data/..", false},
+                    NameCase{"parent_deeper", "data\\..\\..\\save.txt", false},
+                    NameCase{"three_dots", ".../save.txt", false},
+                    NameCase{"dots_and_blanks", ". . /save.txt", false},
+                    NameCase{"absolute", "/etc/passwd", false},
+                    NameCase{"root_of_the_drive", "\\save.txt", false},
+                    NameCase{"drive", "C:save.txt", false},
+                    NameCase{"drive_path", "C:\\save.txt", false},
+                    NameCase{"double_byte_with_backslash_byte", "\x95\x5c.txt", true}));
+
+TEST(Files, ConfinedFileReachesTheFoldersOfItsName) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("data/deeper"));
+    testsupport::write_file(dir.file("data/deeper/s.txt"), "INT : x : 1\r\n");
+    const struct {
+        const char* label;
+        const char* name;
+        Reach reach;
+        int error;  // errno when it failed
+    } cases[] = {
+        {"slashes", "data/deeper/s.txt", Reach::inside, 0},
+        {"backslashes_and_dot_parts", ".\\data\\.\\deeper\\s.txt", Reach::inside, 0},
+        {"missing_folder", "none/s.txt", Reach::failed, ENOENT},
+        {"no_file_name", "data/deeper/", Reach::failed, EISDIR},
+        {"parent", "data/../data/deeper/s.txt", Reach::outside, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        platform::ConfinedFile file;
+        errno = 0;
+        ASSERT_EQ(file.reach(dir.path(), c.name), c.reach);
+        EXPECT_EQ(file.path(), dir.path() + c.name);
+        if (c.reach == Reach::failed) {
+            EXPECT_EQ(errno, c.error);
+            continue;
+        }
+        if (c.reach == Reach::outside) continue;
+        std::FILE* in = file.open_read();
+        ASSERT_NE(in, nullptr);
+        char line[64];
+        EXPECT_EQ(platform::read_text_piece(line, sizeof line, in), 12u);
+        EXPECT_STREQ(line, "INT : x : 1\n");
+        std::fclose(in);
+    }
+}
+
+// A save that stops before its new file is put in place leaves the old file
+// as it was and nothing beside it.
+TEST(Files, FileReplacementNotPutInPlaceLeavesNothingBehind) {
+    TempDir dir;
+    testsupport::write_file(dir.file("s.txt"), "old");
+    {
+        platform::ConfinedFile target;
+        ASSERT_EQ(target.reach(dir.path(), "s.txt"), Reach::inside);
+        platform::FileReplacement out(target);
+        ASSERT_TRUE(out.open());
+        out.write("new");
+    }
+    EXPECT_EQ(testsupport::read_file(dir.file("s.txt")), "old");
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1u);
 }
 
 TEST(Files, RemoveFile) {

@@ -434,4 +434,49 @@ TEST_F(Engine, SaveNameFromARequestStaysInTheGhostFolder) {
     EXPECT_TRUE(testsupport::file_exists(ghost_.file("kept.txt")));
 }
 
+// Saves on OnSave and loads on OnLoad the file that Reference0 names; OnLoad
+// then answers the built-in event that the file gave v.
+const std::string kSaveOrLoadNamed =
+    "char v;\n"
+    "if (strcmp(System.Request.Event, \"OnSave\") == 0) {\n"
+    "    strcpy(v, \"saved\");\n"
+    "    save(System.Request.Reference0);\n"
+    "}\n"
+    "if (strcmp(System.Request.Event, \"OnLoad\") == 0) {\n"
+    "    load(System.Request.Reference0);\n"
+    "    strcpy(System.UserEvent, v);\n"
+    "}\n";
+
+// Mended: a folder of the ghost that is a link led save and load out of the
+// ghost folder: a file there was replaced, a new one made there, and another
+// read into the variables.  They are refused as a ".." name is.
+TEST_F(Engine, SaveAndLoadGoThroughNoLinkAmongTheFoldersOfTheName) {
+    namespace fs = std::filesystem;
+    testsupport::TempDir outer;
+    testsupport::write_file(outer.file("victim.txt"), "kept\n");
+    testsupport::write_file(outer.file("secret.txt"), "CHAR : v : \"name\"\n");
+    fs::create_directory(ghost_.file("real"));
+    testsupport::write_file(ghost_.file("real/secret.txt"), "CHAR : v : \"version\"\n");
+    std::error_code no_link;
+    fs::create_directory_symlink(fs::path(outer.path()), ghost_.file("sub"), no_link);
+    if (no_link) GTEST_SKIP() << "this system makes no symbolic link here: " << no_link.message();
+    load("script_log : on\nscript_logmode : dynamic\n", kSaveOrLoadNamed);
+    const std::string no_content = "SHIORI/3.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n";
+    for (const char* name : {"sub/victim.txt", "sub/new.txt"}) {
+        EXPECT_EQ(send(shiori3("OnSave", "Reference0: " + std::string(name) + "\r\n")), no_content);
+        EXPECT_EQ(printed_.find("File Write Error"), std::string::npos) << printed_;
+    }
+    EXPECT_EQ(send(shiori3("OnLoad", "Reference0: sub/secret.txt\r\n")), no_content);
+    EXPECT_EQ(testsupport::read_file(outer.file("victim.txt")), "kept\n");
+    EXPECT_FALSE(testsupport::file_exists(outer.file("new.txt")));
+    const std::string log = file("script_log2.txt");
+    std::size_t refused = 0;
+    for (std::size_t at = log.find("#== Error ==#\n "); at != std::string::npos;
+         at = log.find("#== Error ==#\n ", at + 1))
+        ++refused;
+    EXPECT_EQ(refused, 3u) << log;
+    // A folder of the ghost itself is used.
+    EXPECT_EQ(send(shiori3("OnLoad", "Reference0: real\\secret.txt\r\n")), answer_200("2.00.b4"));
+}
+
 }  // namespace

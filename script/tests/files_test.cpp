@@ -285,58 +285,96 @@ TEST(SaveLineLimits, ScrambledAndPlainLinesReadAlike) {
     EXPECT_EQ(scrambled.record(0).strdim, plain.record(0).strdim);
 }
 
-struct NameCase {
+struct UnsafeCase {
     const char* label;
-    friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
+    friend void PrintTo(const UnsafeCase& c, std::ostream* os) { *os << c.label; }
     std::string name;
-    bool stays;
+    bool through_a_link;
 };
 
-class FileName : public testing::TestWithParam<NameCase> {};
-
-TEST_P(FileName, StaysInTheGhostFolder) {
-    EXPECT_EQ(script::stays_in_folder(GetParam().name), GetParam().stays);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Names, FileName,
-    testing::Values(NameCase{"plain", "save.txt", true},
-                    NameCase{"subfolder", "data\\save.txt", true},
-                    NameCase{"dots_in_a_name", "a..b.txt", true},
-                    NameCase{"single_dot_part", ".\\save.txt", true}, NameCase{"empty", "", false},
-                    NameCase{"parent", "..\\save.txt", false},
-                    NameCase{"parent_with_slash", "../save.txt", false},
-                    NameCase{"parent_at_the_end", "data/..", false},
-                    NameCase{"parent_deeper", "data\\..\\..\\save.txt", false},
-                    NameCase{"three_dots", ".../save.txt", false},
-                    NameCase{"dots_and_blanks", ". . /save.txt", false},
-                    NameCase{"absolute", "/etc/passwd", false},
-                    NameCase{"root_of_the_drive", "\\save.txt", false},
-                    NameCase{"drive", "C:save.txt", false},
-                    NameCase{"drive_path", "C:\\save.txt", false},
-                    NameCase{"double_byte_with_backslash_byte", "\x95\x5c.txt", true}));
-
-class UnsafeName : public MachineFixture, public testing::WithParamInterface<const char*> {};
+class UnsafeName : public MachineFixture, public testing::WithParamInterface<UnsafeCase> {};
 
 // The file name may come from a request: a name that leads out of the ghost
-// folder is neither written nor read.
+// folder, by its text or through a link among its folders, is neither
+// written nor read, and is refused before anything is tried (nothing on
+// standard output).  The ghost holds "up" and "data/up", links to the folder
+// around it, where outside.txt stands.
 TEST_P(UnsafeName, IsNeitherSavedNorLoaded) {
-    std::filesystem::create_directory(dir_.file("ghost"));
+    namespace fs = std::filesystem;
+    fs::create_directories(dir_.file("ghost/data"));
     testsupport::write_file(dir_.file("outside.txt"), "INT : x : 5\n");
+    std::error_code no_link;
+    for (const char* link : {"ghost/up", "ghost/data/up"})
+        if (!no_link) fs::create_directory_symlink(fs::path(dir_.path()), dir_.file(link), no_link);
+    if (GetParam().through_a_link && no_link)
+        GTEST_SKIP() << "this system makes no symbolic link here: " << no_link.message();
     {
         testsupport::StdoutCapture quiet;
         base_.load_config(config_, dictionary_, log_, dir_.file("ghost/"));
     }
     open_log(0);
-    run(std::string("int x; char f; strcpy(f, \"") + GetParam() + "\"); save(f); load(f);");
+    run("int x; char f; strcpy(f, \"" + GetParam().name + "\"); save(f); load(f);");
     EXPECT_EQ(int_of("x"), 0);
     EXPECT_EQ(testsupport::read_file(dir_.file("outside.txt")), "INT : x : 5\n");
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "ghost" || name == "outside.txt" || name == "script_log2.txt" ||
+                    name.rfind("script", 0) == 0)
+            << "made outside: " << name;
+    }
     const std::string log = log_text();
     EXPECT_NE(log.find(kCannotSave), std::string::npos);
     EXPECT_NE(log.find(kCannotLoad), std::string::npos);
+    EXPECT_EQ(output_.find("File Write Error"), std::string::npos) << output_;
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, UnsafeName, testing::Values("../outside.txt", "..\\\\outside.txt"));
+INSTANTIATE_TEST_SUITE_P(
+    Names, UnsafeName,
+    testing::Values(UnsafeCase{"parent", "../outside.txt", false},
+                    UnsafeCase{"parent_backslash", "..\\\\outside.txt", false},
+                    UnsafeCase{"link_to_a_file_outside", "up/outside.txt", true},
+                    UnsafeCase{"new_file_outside", "up/new.txt", true},
+                    UnsafeCase{"link_deeper", "data\\\\up\\\\outside.txt", true}),
+    [](const testing::TestParamInfo<UnsafeCase>& info) { return std::string(info.param.label); });
+
+// A link at the save file's own name leads nowhere: load does not read
+// through it, and save puts its file in the link's place, leaving what the
+// link pointed to as it was.  So with another name of a file outside.
+TEST_F(SaveFile, FileWithAnotherNameIsNotReadAndIsReplacedBySave) {
+    namespace fs = std::filesystem;
+    testsupport::TempDir outer;
+    const std::string outside = outer.file("outside.txt");
+    testsupport::write_file(outside, "INT : count : 5\n");
+    const struct {
+        const char* label;
+        void (*make)(const std::string& outside, const std::string& path, std::error_code& error);
+    } kinds[] = {
+        {"symbolic_link", [](const std::string& outside, const std::string& path,
+                             std::error_code& error) { fs::create_symlink(outside, path, error); }},
+        {"hard_link", [](const std::string& outside, const std::string& path,
+                         std::error_code& error) { fs::create_hard_link(outside, path, error); }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.label);
+        fs::remove(dir_.file("s.txt"));
+        std::error_code error;
+        kind.make(outside, dir_.file("s.txt"), error);
+        if (error) {
+            std::printf("skipped, as this system makes none here: %s\n", error.message().c_str());
+            continue;
+        }
+        open_log(0);
+        load();
+        EXPECT_EQ(int_of("count"), 0);
+        EXPECT_NE(log_text().find(kCannotLoad), std::string::npos);
+        symbols_.set_symbol_val(number("count"), 7);
+        save();
+        EXPECT_EQ(fs::symlink_status(dir_.file("s.txt")).type(), fs::file_type::regular);
+        EXPECT_NE(saved().find("INT : count : 7\n"), std::string::npos) << saved();
+        EXPECT_EQ(testsupport::read_file(outside), "INT : count : 5\n");
+        symbols_.set_symbol_val(number("count"), 0);
+    }
+}
 
 TEST_F(MachineFixture, SaveIntoASubfolderOfTheGhost) {
     configure("");
