@@ -230,8 +230,17 @@ class ConfinedFile {
 // A file inside a folder written anew and put in the place of the old one
 // only when every byte reached the system: the new file is made beside it
 // and renamed over it in one step, so that a full disk or a size limit
-// leaves the old file whole.  A new file that was not put in place is
-// removed, here or by the destructor.
+// leaves the old file whole.
+//
+// The new file belongs to this writer alone: it is created exclusively under
+// a name that no other writer uses, the target's name followed by
+// ".<process id>-<number>.tmp", where the number counts the new files of
+// this copy of the library (two hosts, or two copies of the library in one
+// host, may save the same file at once); a name that is taken is passed
+// over for the next number.  Nothing is ever removed that this writer did
+// not make: a new file left by a crash stays, and so does a file of the
+// folder that happens to have such a name.  A new file that was not put in
+// place is removed, here or by the destructor.
 class FileReplacement {
   public:
     // The target must stay reached for as long as this object lives.
@@ -255,6 +264,7 @@ class FileReplacement {
 
   private:
     bool fail(const std::string& path, int error);
+    static unsigned long process_id();
 
     const ConfinedFile& target_;
     FileWriter writer_;

@@ -169,14 +169,24 @@ bool FileReplacement::fail(const std::string& path, int error) {
 }
 
 bool FileReplacement::open() {
-    new_leaf_ = target_.leaf_ + ".tmp";
-    new_path_ = target_.path() + ".tmp";
-    // A stale new file, whatever it is, goes first (a link or a FIFO itself,
-    // never what a link points to); the exclusive create then fails on
-    // anything that came back in between instead of writing into it.
-    if (!target_.remove(new_leaf_) && errno != ENOENT) return fail(new_path_, errno);
-    made_ = writer_.adopt(target_.create_new(new_leaf_));
-    return made_ || fail(new_path_, writer_.error());
+    // Numbers taken in a row are new files of other writers of this process
+    // (another copy of the library counts from 1 as well) or left by a
+    // crash; so many in a row means something else is wrong.
+    constexpr int kTries = 100;
+    static unsigned long last_number = 0;
+    for (int tries = 0; tries < kTries; ++tries) {
+        const std::string suffix =
+            "." + std::to_string(process_id()) + "-" + std::to_string(++last_number) + ".tmp";
+        new_leaf_ = target_.leaf_ + suffix;
+        new_path_ = target_.path() + suffix;
+        std::FILE* file = target_.create_new(new_leaf_);
+        if (file != nullptr) {
+            made_ = writer_.adopt(file);
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    return fail(new_path_, errno);
 }
 
 bool FileReplacement::commit() {

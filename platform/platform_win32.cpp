@@ -210,12 +210,25 @@ std::FILE* ConfinedFile::create_new(const std::string& leaf) const {
 }
 
 bool ConfinedFile::rename(const std::string& from_leaf, const std::string& to_leaf) const {
-    if (::MoveFileExA((folder_path_ + from_leaf).c_str(), (folder_path_ + to_leaf).c_str(),
-                      MOVEFILE_REPLACE_EXISTING) != 0)
-        return true;
-    errno = errno_of(::GetLastError());
-    return false;
+    // Windows refuses to put a file in the place of one that anybody holds
+    // open at that moment: a reader, a virus scanner, or the rename of another
+    // host's save (Wine's MoveFileEx opens the file it replaces to look at
+    // it).  Such a hold is short, so the rename is tried again after growing
+    // pauses, 127 ms in all at the most, before the save fails.
+    const std::string from = folder_path_ + from_leaf;
+    const std::string to = folder_path_ + to_leaf;
+    for (DWORD pause = 1;; pause *= 2) {
+        if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return true;
+        const DWORD error = ::GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || pause > 64) {
+            errno = errno_of(error);
+            return false;
+        }
+        ::Sleep(pause);
+    }
 }
+
+unsigned long FileReplacement::process_id() { return ::GetCurrentProcessId(); }
 
 bool ConfinedFile::remove(const std::string& leaf) const {
     if (::DeleteFileA((folder_path_ + leaf).c_str()) != 0) return true;

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <vector>
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
@@ -453,6 +455,54 @@ TEST(Files, FileReplacementNotPutInPlaceLeavesNothingBehind) {
         ++files;
     }
     EXPECT_EQ(files, 1u);
+}
+
+std::vector<std::string> names_in(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A new file's name belongs to its writer: "<name>.<process id>-<number>.tmp".
+// A name that is taken (the new file of another copy of the library in this
+// process, or one left by a crash) is passed over for the next number, and
+// what stands there is left as it is.
+TEST(Files, FileReplacementPassesOverNamesThatAreTaken) {
+    TempDir dir;
+    platform::ConfinedFile target;
+    ASSERT_EQ(target.reach(dir.path(), "s.txt"), Reach::inside);
+    std::vector<std::string> names;
+    {
+        platform::FileReplacement first(target);
+        ASSERT_TRUE(first.open());
+        names = names_in(dir.path());
+    }
+    ASSERT_EQ(names.size(), 1u);
+    const std::string& made = names[0];
+    const std::size_t dash = made.rfind('-');
+    ASSERT_EQ(made.compare(0, 6, "s.txt."), 0) << made;
+    ASSERT_NE(dash, std::string::npos) << made;
+    ASSERT_EQ(made.compare(made.size() - 4, 4, ".tmp"), 0) << made;
+    const std::string process = made.substr(6, dash - 6);
+    const std::string number = made.substr(dash + 1, made.size() - 4 - dash - 1);
+    ASSERT_FALSE(process.empty() || number.empty()) << made;
+    ASSERT_EQ((process + number).find_first_not_of("0123456789"), std::string::npos) << made;
+    std::vector<std::string> taken;
+    for (unsigned long next = std::stoul(number) + 1; taken.size() < 3; ++next) {
+        taken.push_back("s.txt." + process + "-" + std::to_string(next) + ".tmp");
+        testsupport::write_file(dir.file(taken.back()), taken.back());
+    }
+    platform::FileReplacement out(target);
+    ASSERT_TRUE(out.open());
+    out.write("saved\n");
+    ASSERT_TRUE(out.commit());
+    EXPECT_EQ(testsupport::read_text_file(dir.file("s.txt")), "saved\n");
+    for (const std::string& name : taken) EXPECT_EQ(testsupport::read_file(dir.file(name)), name);
+    taken.push_back("s.txt");
+    std::sort(taken.begin(), taken.end());
+    EXPECT_EQ(names_in(dir.path()), taken);
 }
 
 TEST(Files, RemoveFile) {

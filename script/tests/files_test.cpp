@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "script/save_file.h"
 #include "script/tests/machine_fixture.h"
@@ -30,6 +31,39 @@ void expect_unwritable_line(const std::string& printed, const std::string& path,
 #else
     EXPECT_NE(printed.find(head + std::strerror(error) + "\n"), std::string::npos) << printed;
 #endif
+}
+
+#ifndef _WIN32
+// Checks the line that names the save's new file beside `path` as one that
+// could not be written and why: the new file's name is the save file's
+// name, a dot, the process id, a dash, a number and ".tmp".  (The tests
+// that make a new file fail, by a file size limit or by a name too long for
+// one, run on POSIX only.)
+void expect_new_file_unwritable(const std::string& printed, const std::string& path, int error) {
+    const std::string head = "File Write Error : " + path + ".";
+    const std::size_t at = printed.find(head);
+    ASSERT_NE(at, std::string::npos) << printed;
+    const std::size_t tail = printed.find(".tmp : ", at);
+    ASSERT_NE(tail, std::string::npos) << printed;
+    const std::string middle = printed.substr(at + head.size(), tail - at - head.size());
+    const std::size_t dash = middle.find('-');
+    EXPECT_TRUE(dash > 0 && dash + 1 < middle.size() &&
+                middle.find_first_not_of("0123456789-") == std::string::npos &&
+                middle.find('-', dash + 1) == std::string::npos)
+        << middle;
+    expect_unwritable_line(printed.substr(at), path + "." + middle + ".tmp", error);
+}
+#endif
+
+// The names in the folder that begin with name and a dot: what a save may
+// leave beside its file.
+std::vector<std::string> beside(const std::string& folder, const std::string& name) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind(name + ".", 0) == 0) found.push_back(file);
+    }
+    return found;
 }
 
 // A script that saves its variables when mode is 1 and loads them when mode
@@ -159,22 +193,39 @@ TEST_F(SaveFile, FileThatDoesNotOpenIsReported) {
     save();
     EXPECT_NE(log_text().find(kCannotSave), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(dir_.file("s.txt")));
-    EXPECT_FALSE(testsupport::file_exists(dir_.file("s.txt.tmp")));
+    EXPECT_TRUE(beside(dir_.path(), "s.txt").empty());
     expect_unwritable_line(output_, dir_.file("s.txt"), EISDIR);
 }
 
-TEST_F(SaveFile, NewFileThatCannotBeCreatedLeavesTheOldOne) {
+// A name as long as a file's name may be leaves no room for the new file's
+// longer one.
+TEST_F(MachineFixture, NewFileThatCannotBeCreatedLeavesTheOldOne) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows' limit on a whole path would stop the old file too";
+#else
+    configure("");
+    const std::string name(250, 'l');
+    testsupport::write_file(dir_.file(name), "INT : count : 3\n");
+    open_log(0);
+    run("int count; count = 4; save(\"" + name + "\");");
+    EXPECT_EQ(testsupport::read_file(dir_.file(name)), "INT : count : 3\n");
+    EXPECT_NE(log_text().find(kCannotSave), std::string::npos);
+    expect_new_file_unwritable(output_, dir_.file(name), ENAMETOOLONG);
+#endif
+}
+
+// Mended: each save removed what stood at "<name>.tmp" before it made its
+// new file there, a file of the ghost's own too; and two hosts saving one
+// file removed each other's new files.  A save removes only what it made.
+TEST_F(SaveFile, SaveNeverRemovesAFileItDidNotMake) {
+    testsupport::write_file(dir_.file("s.txt.tmp"), "the ghost's own\n");
+    std::filesystem::create_directory(dir_.file("s.txt.1-1.tmp"));
     symbols_.set_symbol_val(number("count"), 3);
     save();
-    const std::string before = testsupport::read_file(dir_.file("s.txt"));
-    std::filesystem::create_directory(dir_.file("s.txt.tmp"));
-    symbols_.set_symbol_val(number("count"), 4);
-    open_log(0);
-    save();
-    EXPECT_EQ(testsupport::read_file(dir_.file("s.txt")), before);
-    EXPECT_NE(log_text().find(kCannotSave), std::string::npos);
-    EXPECT_TRUE(std::filesystem::is_directory(dir_.file("s.txt.tmp")));
-    expect_unwritable_line(output_, dir_.file("s.txt.tmp"), EISDIR);
+    EXPECT_NE(saved().find("INT : count : 3\n"), std::string::npos) << saved();
+    EXPECT_EQ(testsupport::read_file(dir_.file("s.txt.tmp")), "the ghost's own\n");
+    EXPECT_TRUE(std::filesystem::is_directory(dir_.file("s.txt.1-1.tmp")));
+    EXPECT_EQ(beside(dir_.path(), "s.txt").size(), 2u);
 }
 
 // A disk that fills up part-way through a save must not cost the ghost what
@@ -196,10 +247,10 @@ TEST_F(SaveFile, WriteThatFailsPartWayLeavesTheOldFileWhole) {
     ASSERT_EQ(result, 0);
     // Compared whole without printing them: both are many kilobytes.
     EXPECT_TRUE(testsupport::read_file(dir_.file("s.txt")) == before);
-    EXPECT_FALSE(testsupport::file_exists(dir_.file("s.txt.tmp")));
+    EXPECT_TRUE(beside(dir_.path(), "s.txt").empty());
     EXPECT_NE(log_text().find(kCannotSave), std::string::npos);
-    expect_unwritable_line(testsupport::read_file(dir_.file("printed.txt")), dir_.file("s.txt.tmp"),
-                           EFBIG);
+    expect_new_file_unwritable(testsupport::read_file(dir_.file("printed.txt")), dir_.file("s.txt"),
+                               EFBIG);
     load();
     EXPECT_TRUE(str_of("name") == std::string(6000, 'a'));
 #endif
