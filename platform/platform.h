@@ -3,9 +3,14 @@
 // Everything the libraries and programs take from Windows or from the parts
 // of the C runtime that differ between Windows and POSIX goes through here:
 // memory blocks that cross a library boundary, dynamic libraries, stream
-// sockets, the existence test of a path, text-mode file reading, sleeping and
-// local time.  There is one POSIX and one Win32 implementation; nothing else
-// in the tree includes <windows.h>, <dlfcn.h> or socket headers.
+// sockets, the existence test of a path, text files (read, appended to,
+// created, and reached inside a folder without a link), sleeping and local
+// time.  There is one POSIX and one Win32 implementation; nothing else in the
+// tree includes <windows.h>, <dlfcn.h> or socket headers.
+//
+// No file or socket opened here goes to a program that the host starts
+// after loading a library: each is close-on-exec on POSIX; on Windows its
+// handle is not inheritable, and the runtime is told so of a file.
 //
 // Paths: on POSIX a '\' in a path acts as '/', so a ghost written for Windows
 // names its files the same way everywhere.  Text files are read as the
@@ -116,6 +121,7 @@ std::FILE* create_new(const std::string& path);
 // Removes a file, or a link or FIFO itself (never what a link points to);
 // true on success.  A folder is not removed.
 bool remove_file(const std::string& path);
+
 // A temporary file written from the start (text mode on Windows) that tells
 // whether every byte reached the system: each write and the close are
 // checked, and the first failure is kept.  After a failure further writes do
