@@ -52,10 +52,10 @@ void BM_CompileScript(benchmark::State& state) {
                               ("vetrel-bench-" + std::to_string(lines) + ".vtl"))
                                  .string();
     {
-        std::FILE* out = platform::open_file(path, "w");
-        std::string text = script_of(lines);
-        std::fwrite(text.data(), 1, text.size(), out);
-        std::fclose(out);
+        platform::FileWriter out;
+        out.open(path);
+        out.write(script_of(lines));
+        out.close();
     }
     std::int32_t instructions = 0;
     for (auto _ : state) {
@@ -65,7 +65,7 @@ void BM_CompileScript(benchmark::State& state) {
         script::NodeArea nodes;
         script::Script script;
         shiori::logcode log;
-        std::FILE* file = platform::open_file(path, "r");
+        std::FILE* file = platform::open_read(path);
         int result = script::compile_script(file, scanner, symbols, code, nodes, script, log);
         std::fclose(file);
         benchmark::DoNotOptimize(result);

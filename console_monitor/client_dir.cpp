@@ -34,7 +34,7 @@ bool client_file_exists(const char* folder, const char* base, std::int32_t exten
 std::FILE* open_client_file(const char* folder, const char* base, std::int32_t extension) {
     char name[FILE_NAME_SIZE];
     if (join_file_name(name, folder, base, extension_text(extension)) == 0) return nullptr;
-    return platform::open_file(name, "r");
+    return platform::open_read(name);
 }
 
 // Cuts the key off a piece and drops the byte after it; -1 when the piece

@@ -46,7 +46,7 @@ void show_entry(char* line, const MonitorOptions* options, ClientData* client,
 }
 
 void run_pass(const MonitorOptions* options, ClientData* client, DisplayData* display) {
-    std::FILE* list = platform::open_file(HOST_LIST, "r");
+    std::FILE* list = platform::open_read(HOST_LIST);
     if (list == nullptr) {
         std::fputs("galvory.cfg open error!!\n", stdout);
         return;

@@ -86,7 +86,7 @@ class TextSource {
 // stops it.
 int is_token_char(unsigned int c, unsigned int token_class);
 
-// Reads one line of a text file opened for reading (see platform::open_file).
+// Reads one line of a text file opened for reading (see platform::open_read).
 // out is emptied first; it receives the line with its LF.  True when the line
 // ended with a newline; false at the end of the file or on a read error, with
 // the unfinished last line (possibly empty) in out.

@@ -40,7 +40,7 @@ void read_pairs(std::FILE* file,
 // open.
 void read_pairs_of(const std::string& file_path,
                    const std::function<bool(const std::string&, const std::string&)>& take) {
-    std::FILE* file = platform::open_file(file_path, "r");
+    std::FILE* file = platform::open_read(file_path);
     if (file == nullptr) return;
     read_pairs(file, take);
     std::fclose(file);
@@ -65,7 +65,7 @@ int Galvory::read_folder(std::string folder) {
 int Galvory::read_version_file(std::string folder) {
     const std::string file_path = folder_or_path(folder) + "version.sah";
     if (!platform::path_exists(file_path)) return 0;
-    std::FILE* file = platform::open_file(file_path, "r");
+    std::FILE* file = platform::open_read(file_path);
     if (file == nullptr) return 1;
     std::string version;
     read_pairs(file, [&version](const std::string& key, const std::string& value) {

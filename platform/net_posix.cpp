@@ -32,9 +32,25 @@ bool resolve_host(const std::string& host, std::uint32_t* address) {
     return true;
 }
 
+namespace {
+
+// A socket of the library is never handed to a program that the host
+// starts: that program would hold the connection open.  Where the system
+// cannot make it so in the call that makes it, it is made so right after.
+#ifdef SOCK_CLOEXEC
+constexpr int kCloseOnExec = SOCK_CLOEXEC;
+void keep_from_children(int) {}
+#else
+constexpr int kCloseOnExec = 0;
+void keep_from_children(int fd) { ::fcntl(fd, F_SETFD, FD_CLOEXEC); }
+#endif
+
+}  // namespace
+
 socket_handle tcp_socket() {
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    int s = ::socket(AF_INET, SOCK_STREAM | kCloseOnExec, 0);
     if (s < 0) return invalid_socket;
+    keep_from_children(s);
 #ifdef SO_NOSIGPIPE
     int one = 1;
     ::setsockopt(s, SOL_SOCKET, SO_NOSIGPIPE, &one, sizeof one);
@@ -145,8 +161,14 @@ socket_handle tcp_listen_loopback(std::uint16_t port, std::uint16_t* bound_port)
 
 socket_handle tcp_accept(socket_handle listener, int timeout_seconds) {
     if (wait_ready(listener, POLLIN, timeout_seconds) != 1) return invalid_socket;
+#ifdef SOCK_CLOEXEC
+    int fd = ::accept4(static_cast<int>(listener), nullptr, nullptr, SOCK_CLOEXEC);
+#else
     int fd = ::accept(static_cast<int>(listener), nullptr, nullptr);
-    return fd < 0 ? invalid_socket : fd;
+#endif
+    if (fd < 0) return invalid_socket;
+    keep_from_children(fd);
+    return fd;
 }
 
 }  // namespace platform

@@ -32,14 +32,24 @@ bool resolve_host(const std::string& host, std::uint32_t* address) {
     return true;
 }
 
-socket_handle tcp_socket() {
-    SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);
-    return s == INVALID_SOCKET ? invalid_socket : static_cast<socket_handle>(s);
-}
-
 namespace {
 
 SOCKET native(socket_handle s) { return static_cast<SOCKET>(s); }
+
+// A socket of the library is never handed to a program that the host
+// starts: that program would hold the connection open.  Windows Sockets 1.1
+// makes inheritable sockets.
+socket_handle kept_from_children(SOCKET s) {
+    if (s == INVALID_SOCKET) return invalid_socket;
+    ::SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
+    return static_cast<socket_handle>(s);
+}
+
+}  // namespace
+
+socket_handle tcp_socket() { return kept_from_children(::socket(AF_INET, SOCK_STREAM, 0)); }
+
+namespace {
 
 // 1 ready, 0 timeout, -1 error.
 int wait_ready(socket_handle s, bool for_write, int timeout_seconds) {
@@ -136,8 +146,7 @@ socket_handle tcp_listen_loopback(std::uint16_t port, std::uint16_t* bound_port)
 
 socket_handle tcp_accept(socket_handle listener, int timeout_seconds) {
     if (wait_ready(listener, false, timeout_seconds) != 1) return invalid_socket;
-    SOCKET s = ::accept(native(listener), nullptr, nullptr);
-    return s == INVALID_SOCKET ? invalid_socket : static_cast<socket_handle>(s);
+    return kept_from_children(::accept(native(listener), nullptr, nullptr));
 }
 
 }  // namespace platform

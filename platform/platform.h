@@ -3,9 +3,14 @@
 // Everything the libraries and programs take from Windows or from the parts
 // of the C runtime that differ between Windows and POSIX goes through here:
 // memory blocks that cross a library boundary, dynamic libraries, stream
-// sockets, the existence test of a path, text-mode file reading, sleeping and
-// local time.  There is one POSIX and one Win32 implementation; nothing else
-// in the tree includes <windows.h>, <dlfcn.h> or socket headers.
+// sockets, the existence test of a path, text files (read, appended to,
+// created, and reached inside a folder without a link), sleeping and local
+// time.  There is one POSIX and one Win32 implementation; nothing else in the
+// tree includes <windows.h>, <dlfcn.h> or socket headers.
+//
+// No file or socket opened here goes to a program that the host starts
+// after loading a library: each is close-on-exec on POSIX; on Windows its
+// handle is not inheritable, and the runtime is told so of a file.
 //
 // Paths: on POSIX a '\' in a path acts as '/', so a ghost written for Windows
 // names its files the same way everywhere.  Text files are read as the
@@ -20,6 +25,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #ifdef _WIN32
 #define PLATFORM_CDECL __cdecl
@@ -85,37 +91,41 @@ std::string library_error();
 std::string native_path(const std::string& path);
 // True when the path names an existing file or folder.
 bool path_exists(const std::string& path);
-// fopen through native_path.  Mode texts are those of the C runtime ("r",
-// "w", "a", with '+', 'b' and the exclusive 'x' of "wx"); without 'b' they
-// are text mode on Windows, as the runtime makes them.  Only a regular file
-// opens: a folder, a device or a FIFO gives null as a file that does not
-// open, without blocking and before any byte moves (errno EISDIR or EINVAL,
-// or the system's own reason, such as ENXIO for a FIFO that nobody reads).
-// A mode that reads ("r...") follows a symbolic link to a regular file; a
-// mode that writes ("w...", "a...") never goes through a link at the name:
-// it gives null (ELOOP; EINVAL on Windows, where a link is a reparse point).
-// "wx" creates the file and gives null (EEXIST) when anything is at the name.
-std::FILE* open_file(const std::string& path, const char* mode);
+
+// The system opens a file for one of three things, each with its own
+// function below: to read it, to append to it (a log), or to create it anew
+// (a temporary file).  Each takes the path through native_path and gives a
+// stream in text mode (on Windows the runtime writes every LF as CR LF and
+// reads CR LF as LF; elsewhere read_text_piece and read_text_block do the
+// reading's part), or null with errno telling why.
+//
+// Only a regular file opens: a folder, a device or a FIFO gives null without
+// blocking and before any byte moves (EISDIR or EINVAL, or the system's own
+// reason, such as ENXIO for a FIFO that nobody reads, or EACCES for a folder
+// on Windows).
+
+// Opens a file for reading.  A symbolic link to a regular file is followed:
+// a ghost may link its dictionaries from elsewhere.
+std::FILE* open_read(const std::string& path);
+// Opens a file for appending, creating it when it is missing.  Never through
+// a link at the name, which could point anywhere (a log line may carry
+// request text): a link gives null (ELOOP; EINVAL on Windows, where a link is
+// a reparse point, opened itself and refused).  Nor into a file that has
+// another name besides this one (a hard link, which may stand outside the
+// folder): null (EMLINK, "Too many links").
+std::FILE* open_append(const std::string& path);
+// Creates a new file for writing.  Null (EEXIST) when anything is at the
+// name already, a link to nothing included: nothing that stood there is
+// written.
+std::FILE* create_new(const std::string& path);
 // Removes a file, or a link or FIFO itself (never what a link points to);
 // true on success.  A folder is not removed.
 bool remove_file(const std::string& path);
-// Puts the file `from` in the place of `to` in one step, replacing a file
-// that is there (rename; MoveFileEx on Windows).  False when the system
-// refused, with errno telling why; both files are then as they were.
-bool replace_file(const std::string& from, const std::string& to);
 
 // A temporary file written from the start (text mode on Windows) that tells
 // whether every byte reached the system: each write and the close are
 // checked, and the first failure is kept.  After a failure further writes do
 // nothing.  The destructor closes a file still open, without a verdict.
-//
-// The file is made anew, never reused: whatever is at the name is removed
-// first (a stale file, or a link or FIFO itself, never what a link points
-// to) and a new regular file created exclusively, so that a ghost folder
-// prepared by someone else can neither make the writer wait nor send its
-// bytes elsewhere.  Its callers write temporary files only (the save file's
-// new copy, the script's plain copy) and rename or delete them afterwards: a
-// file that must keep its identity (its links, its owner) is not for it.
 class FileWriter {
   public:
     FileWriter() = default;
@@ -123,9 +133,15 @@ class FileWriter {
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
 
-    // Removes what is at path and creates a new file there (through
-    // native_path); false when either fails, with error() telling why (a
-    // folder at the name stays and gives EISDIR; EACCES on Windows).
+    // Makes the file at path anew, never reusing one: whatever is at the
+    // name is removed first (a stale file, or a link or FIFO itself, never
+    // what a link points to) and a new regular file created exclusively, so
+    // that a folder prepared by someone else can neither make the writer
+    // wait nor send its bytes elsewhere.  For a temporary file of a fixed
+    // name that its caller deletes after use (the script's plain copy): a
+    // file that must keep its identity (its links, its owner) is not for it.
+    // False when the removal or the creation fails, with error() telling why
+    // (a folder at the name stays and gives EISDIR; EACCES on Windows).
     bool open(const std::string& path);
     void write(std::string_view text);
     // Flushes and closes the file: true only when the open, every write and
@@ -135,9 +151,133 @@ class FileWriter {
     int error() const { return error_; }
 
   private:
+    friend class FileReplacement;
+
+    // Writes into a file opened elsewhere; null counts as an open that
+    // failed, with errno telling why.
+    bool adopt(std::FILE* file);
     void fail(int error);
 
     std::FILE* file_ = nullptr;
+    int error_ = 0;
+};
+
+// ---- a file inside a folder ----------------------------------------------------
+
+// True when the name is a relative path that cannot leave the folder it is
+// appended to by its text: not empty, no leading separator, no colon (a
+// drive, or a stream of a file on Windows), and no part made of dots (and
+// blanks) alone that holds two dots or more, which Windows or POSIX may read
+// as the parent folder.  Every '\' and '/' byte counts as a separator, as
+// POSIX reads them.
+bool stays_in_folder(const std::string& name);
+
+// A file named by a relative name inside a folder (the ghost's), reached
+// from that folder without following a link in any part of the name: each
+// folder part of the name is opened from the one before it, and a part that
+// is a link (a symbolic link; on Windows also a junction) leads out of the
+// folder as a ".." part would.  The folder itself may be reached through
+// links: it is the host's.  On POSIX the last folder is kept open and the
+// file is reached from it; on Windows every folder part is kept open, shared
+// for reading and writing but not for deleting, so that none can be renamed,
+// removed or replaced by a link while the file is used.
+class ConfinedFile {
+  public:
+    ConfinedFile() = default;
+    // Lets the folders go.
+    ~ConfinedFile();
+    ConfinedFile(const ConfinedFile&) = delete;
+    ConfinedFile& operator=(const ConfinedFile&) = delete;
+
+    enum class Reach {
+        inside,   // every folder part is opened
+        outside,  // the name's text or a link among its folder parts leaves the folder
+        failed,   // a folder part does not open (errno: ENOENT, ENOTDIR, ...), or the
+                  // name ends with a separator (EISDIR)
+    };
+    // Reaches the folder of `name` from `folder`, which is empty (the current
+    // folder) or ends with its separator.  The file itself is not looked at.
+    Reach reach(const std::string& folder, const std::string& name);
+
+    // Opens the file for reading as open_read does, but not through a link
+    // at its name and only when it has no other name (a hard link, which may
+    // stand outside the folder): null with errno (ELOOP, or EINVAL on
+    // Windows, for a link; EMLINK for a file with another name).  Only after
+    // reach() gave inside.
+    std::FILE* open_read() const;
+    // The folder followed by the name, as reach() was given them: the path
+    // that messages name.
+    const std::string& path() const { return path_; }
+
+  private:
+    friend class FileReplacement;
+
+    // The parts of a name between its separators, without empty and "."
+    // parts; the last part (the file's own name) is cut off into *leaf, and
+    // is empty when the name ends with a separator.
+    static std::vector<std::string> folder_parts(const std::string& name, std::string* leaf);
+    Reach open_folders(const std::string& folder, const std::vector<std::string>& parts);
+    void let_go();
+    // What is done with a file of the reached folder, named by its own name.
+    std::FILE* create_new(const std::string& leaf) const;
+    bool rename(const std::string& from_leaf, const std::string& to_leaf) const;
+    bool remove(const std::string& leaf) const;
+
+    std::string path_;
+    std::string leaf_;
+    // POSIX: the descriptor of the file's folder, -1 while none.  Windows:
+    // the folder's path, ending with its separator, and the handles that
+    // keep every folder part of the name in place.
+    int folder_ = -1;
+    std::string folder_path_;
+    std::vector<void*> held_;
+};
+
+// A file inside a folder written anew and put in the place of the old one
+// only when every byte reached the system: the new file is made beside it
+// and renamed over it in one step, so that a full disk or a size limit
+// leaves the old file whole.
+//
+// The new file belongs to this writer alone: it is created exclusively under
+// a name that no other writer uses, the target's name followed by
+// ".<process id>-<number>.tmp", where the number counts the new files of
+// this copy of the library (two hosts, or two copies of the library in one
+// host, may save the same file at once); a name that is taken is passed
+// over for the next number.  Nothing is ever removed that this writer did
+// not make: a new file left by a crash stays, and so does a file of the
+// folder that happens to have such a name.  A new file that was not put in
+// place is removed, here or by the destructor.
+class FileReplacement {
+  public:
+    // The target must stay reached for as long as this object lives.
+    explicit FileReplacement(const ConfinedFile& target) : target_(target) {}
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Makes the new file (text mode on Windows); false when it cannot be
+    // made, with failed_path() and error() telling which and why.
+    bool open();
+    void write(std::string_view text) { writer_.write(text); }
+    // Closes the new file and puts it in the place of the target: true when
+    // every byte was written and the rename succeeded.  Otherwise the new
+    // file is gone, the target is as it was, and failed_path() and error()
+    // tell which file failed (the new one, or the target when the rename
+    // was refused) and why.
+    bool commit();
+    const std::string& failed_path() const { return failed_path_; }
+    int error() const { return error_; }
+
+  private:
+    bool fail(const std::string& path, int error);
+    static unsigned long process_id();
+
+    const ConfinedFile& target_;
+    FileWriter writer_;
+    std::string new_leaf_;
+    std::string new_path_;
+    bool made_ = false;
+    std::string failed_path_;
     int error_ = 0;
 };
 

@@ -65,7 +65,11 @@ bool FileWriter::open(const std::string& path) {
         fail(errno);
         return false;
     }
-    file_ = open_file(path, "wx");
+    return adopt(create_new(path));
+}
+
+bool FileWriter::adopt(std::FILE* file) {
+    file_ = file;
     if (file_ == nullptr) fail(errno);
     return file_ != nullptr;
 }
@@ -84,6 +88,120 @@ bool FileWriter::close() {
         file_ = nullptr;
     }
     return error_ == 0;
+}
+
+namespace {
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// A part of a path that Windows or POSIX may read as the parent folder:
+// two dots or more, with nothing but dots and blanks, which Windows drops
+// from the end of a name.
+bool climbs(const std::string& part) {
+    std::size_t dots = 0;
+    for (char c : part) {
+        if (c == '.') {
+            ++dots;
+        } else if (c != ' ') {
+            return false;
+        }
+    }
+    return dots >= 2;
+}
+
+}  // namespace
+
+bool stays_in_folder(const std::string& name) {
+    if (name.empty() || is_separator(name[0])) return false;
+    if (name.find(':') != std::string::npos) return false;
+    std::string part;
+    for (char c : name) {
+        if (is_separator(c)) {
+            if (climbs(part)) return false;
+            part.clear();
+        } else {
+            part.push_back(c);
+        }
+    }
+    return !climbs(part);
+}
+
+std::vector<std::string> ConfinedFile::folder_parts(const std::string& name, std::string* leaf) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : name) {
+        if (!is_separator(c)) {
+            part.push_back(c);
+            continue;
+        }
+        if (!part.empty() && part != ".") parts.push_back(part);
+        part.clear();
+    }
+    *leaf = part == "." ? std::string() : part;
+    return parts;
+}
+
+ConfinedFile::~ConfinedFile() { let_go(); }
+
+ConfinedFile::Reach ConfinedFile::reach(const std::string& folder, const std::string& name) {
+    let_go();
+    path_ = folder + name;
+    if (!stays_in_folder(name)) return Reach::outside;
+    const std::vector<std::string> parts = folder_parts(name, &leaf_);
+    if (leaf_.empty()) {
+        errno = EISDIR;
+        return Reach::failed;
+    }
+    return open_folders(folder, parts);
+}
+
+FileReplacement::~FileReplacement() {
+    if (made_) {
+        writer_.close();
+        target_.remove(new_leaf_);
+    }
+}
+
+bool FileReplacement::fail(const std::string& path, int error) {
+    failed_path_ = path;
+    error_ = error;
+    return false;
+}
+
+bool FileReplacement::open() {
+    // Numbers taken in a row are new files of other writers of this process
+    // (another copy of the library counts from 1 as well) or left by a
+    // crash; so many in a row means something else is wrong.
+    constexpr int kTries = 100;
+    static unsigned long last_number = 0;
+    for (int tries = 0; tries < kTries; ++tries) {
+        const std::string suffix =
+            "." + std::to_string(process_id()) + "-" + std::to_string(++last_number) + ".tmp";
+        new_leaf_ = target_.leaf_ + suffix;
+        new_path_ = target_.path() + suffix;
+        std::FILE* file = target_.create_new(new_leaf_);
+        if (file != nullptr) {
+            made_ = writer_.adopt(file);
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    return fail(new_path_, errno);
+}
+
+bool FileReplacement::commit() {
+    if (!made_) return false;
+    made_ = false;
+    if (!writer_.close()) {
+        target_.remove(new_leaf_);
+        return fail(new_path_, writer_.error());
+    }
+    if (!target_.rename(new_leaf_, target_.leaf_)) {
+        const int error = errno;
+        target_.remove(new_leaf_);
+        return fail(target_.path(), error);
+    }
+    return true;
 }
 
 std::size_t read_text_piece(char* buffer, std::size_t size, std::FILE* file) {

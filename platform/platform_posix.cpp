@@ -35,34 +35,23 @@ bool path_exists(const std::string& path) {
 
 namespace {
 
-// The open(2) flags of a C runtime mode text, for a file that is read or
-// written but never waited on: a FIFO or a device answers the open at once
-// and is then refused by its kind.  A file written is never reached through
-// a symbolic link at its name, which could point anywhere (a log line carries
-// request text); a file read may be one, as a ghost written elsewhere may
-// link its dictionaries.
-int open_flags(const char* mode) {
-    const bool both = std::strchr(mode, '+') != nullptr;
-    int flags = O_NONBLOCK;
-    switch (mode[0]) {
-        case 'r':
-            return flags | (both ? O_RDWR : O_RDONLY);
-        case 'w':
-            flags |= O_CREAT | O_TRUNC;
-            if (std::strchr(mode, 'x') != nullptr) flags |= O_EXCL;
-            break;
-        default:  // 'a'
-            flags |= O_CREAT | O_APPEND;
-    }
-    return flags | O_NOFOLLOW | (both ? O_RDWR : O_WRONLY);
-}
+// Whether a file may be reached through a symbolic link at its name or be
+// one that has other names (hard links).  A file written, or read from a
+// folder that a name must not leave, is reached by its own name only: a
+// link, or another name of the file, may stand anywhere, and what is
+// written here would land there, what is read would come from there.
+enum class Links { followed, refused };
 
-// Opens a file only when it is a regular file.  A device such as /dev/zero
-// never ends and a FIFO can wait forever for its other end, so the
-// descriptor is opened without blocking and its kind tested before any byte
-// moves; then it blocks again as a file does.
-std::FILE* open_regular(const std::string& path, const char* mode) {
-    const int fd = ::open(path.c_str(), open_flags(mode), 0666);
+// Opens a file (path relative to the folder `at`) only when it is a regular
+// file.  A device such as /dev/zero never ends and a FIFO can wait forever
+// for its other end, so the descriptor is opened without blocking and its
+// kind tested before any byte moves; then it blocks again as a file does.
+// Close-on-exec: a program that the host starts later gets none of the
+// library's files.
+std::FILE* open_regular(int at, const std::string& path, int flags, Links links,
+                        const char* stream_mode) {
+    if (links == Links::refused) flags |= O_NOFOLLOW;
+    const int fd = ::openat(at, path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
     struct stat info;
     int why = 0;
@@ -70,6 +59,8 @@ std::FILE* open_regular(const std::string& path, const char* mode) {
         why = errno;
     } else if (!S_ISREG(info.st_mode)) {
         why = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    } else if (links == Links::refused && info.st_nlink > 1) {
+        why = EMLINK;
     }
     if (why != 0) {
         ::close(fd);
@@ -77,26 +68,85 @@ std::FILE* open_regular(const std::string& path, const char* mode) {
         return nullptr;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    // fdopen takes no 'x': the descriptor is made already.
-    std::string stream_mode(1, mode[0]);
-    if (std::strchr(mode, '+') != nullptr) stream_mode += '+';
-    std::FILE* file = ::fdopen(fd, stream_mode.c_str());
+    std::FILE* file = ::fdopen(fd, stream_mode);
     if (file == nullptr) ::close(fd);
     return file;
 }
 
+constexpr int kNewFile = O_WRONLY | O_CREAT | O_EXCL;
+
+// A folder is opened to reach what is in it, not to read it: O_PATH where
+// the system has it, which needs no right to list the folder.
+#ifdef O_PATH
+constexpr int kFolderAccess = O_PATH;
+#else
+constexpr int kFolderAccess = O_RDONLY;
+#endif
+
 }  // namespace
 
-std::FILE* open_file(const std::string& path, const char* mode) {
-    return open_regular(native_path(path), mode);
+std::FILE* open_read(const std::string& path) {
+    return open_regular(AT_FDCWD, native_path(path), O_RDONLY, Links::followed, "r");
+}
+
+std::FILE* open_append(const std::string& path) {
+    return open_regular(AT_FDCWD, native_path(path), O_WRONLY | O_CREAT | O_APPEND, Links::refused,
+                        "a");
+}
+
+std::FILE* create_new(const std::string& path) {
+    return open_regular(AT_FDCWD, native_path(path), kNewFile, Links::refused, "w");
+}
+
+ConfinedFile::Reach ConfinedFile::open_folders(const std::string& folder,
+                                               const std::vector<std::string>& parts) {
+    int fd = ::open(folder.empty() ? "." : native_path(folder).c_str(),
+                    kFolderAccess | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Reach::failed;
+    for (const std::string& part : parts) {
+        const int next =
+            ::openat(fd, part.c_str(), kFolderAccess | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            const int why = errno;
+            struct stat info;
+            const bool link = ::fstatat(fd, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                              S_ISLNK(info.st_mode);
+            ::close(fd);
+            errno = why;
+            return link ? Reach::outside : Reach::failed;
+        }
+        ::close(fd);
+        fd = next;
+    }
+    folder_ = fd;
+    return Reach::inside;
+}
+
+void ConfinedFile::let_go() {
+    if (folder_ >= 0) ::close(folder_);
+    folder_ = -1;
+}
+
+std::FILE* ConfinedFile::open_read() const {
+    return open_regular(folder_, leaf_, O_RDONLY, Links::refused, "r");
+}
+
+std::FILE* ConfinedFile::create_new(const std::string& leaf) const {
+    return open_regular(folder_, leaf, kNewFile, Links::refused, "w");
+}
+
+bool ConfinedFile::rename(const std::string& from_leaf, const std::string& to_leaf) const {
+    return ::renameat(folder_, from_leaf.c_str(), folder_, to_leaf.c_str()) == 0;
+}
+
+unsigned long FileReplacement::process_id() { return static_cast<unsigned long>(::getpid()); }
+
+bool ConfinedFile::remove(const std::string& leaf) const {
+    return ::unlinkat(folder_, leaf.c_str(), 0) == 0;
 }
 
 // unlink, never remove(): a folder at the name is no stale file, and stays.
 bool remove_file(const std::string& path) { return ::unlink(native_path(path).c_str()) == 0; }
-
-bool replace_file(const std::string& from, const std::string& to) {
-    return std::rename(native_path(from).c_str(), native_path(to).c_str()) == 0;
-}
 
 namespace {
 std::string last_library_error;

@@ -49,39 +49,59 @@ int errno_of(DWORD error) {
     }
 }
 
-// Why a handle opened at a file's name is no file to write: a device name
-// (CON, COM1, NUL) or a pipe may never take the bytes or never end, and a
-// link (a symbolic link or a junction, opened itself) could point anywhere.
-// 0 for a regular file on a disk; -1 for a reparse point of another kind (a
-// file a cloud service keeps, say), which must be opened as itself.
-int refusal_of(HANDLE handle) {
-    if (::GetFileType(handle) != FILE_TYPE_DISK) return EINVAL;
+// True when a handle opened at a name itself (FILE_FLAG_OPEN_REPARSE_POINT)
+// found a link there: a symbolic link or a junction.  A file system that does
+// not tell the reparse tag still tells the attributes; a reparse point of no
+// known kind counts as a link.
+bool is_link(HANDLE handle, DWORD attributes) {
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return false;
     FILE_ATTRIBUTE_TAG_INFO info;
-    if (::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info) == 0) {
-        // A file system that does not tell the tag still tells the
-        // attributes; a reparse point of no known kind counts as a link.
-        BY_HANDLE_FILE_INFORMATION basic;
-        if (::GetFileInformationByHandle(handle, &basic) == 0) return errno_of(::GetLastError());
-        info.FileAttributes = basic.dwFileAttributes;
-        info.ReparseTag = IO_REPARSE_TAG_SYMLINK;
-    }
-    if ((info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EINVAL;
-    if ((info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return 0;
-    if (info.ReparseTag == IO_REPARSE_TAG_SYMLINK || info.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT)
-        return EINVAL;
-    return -1;
+    if (::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info) == 0)
+        return true;
+    return info.ReparseTag == IO_REPARSE_TAG_SYMLINK ||
+           info.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT;
 }
 
-// Opens a file for writing through the system and hands the handle to the
-// runtime as a FILE* of the given mode ("a" or "w", text mode unless 'b').
-// The runtime's fopen has neither the exclusive create nor the link test: a
-// link at the name is opened itself, not followed, and refused.
-std::FILE* open_for_writing(const std::string& path, const char* mode) {
-    DWORD disposition = OPEN_ALWAYS;
-    if (mode[0] == 'w')
-        disposition = std::strchr(mode, 'x') != nullptr ? CREATE_NEW : CREATE_ALWAYS;
-    const bool both = std::strchr(mode, '+') != nullptr;
-    const DWORD access = GENERIC_WRITE | (both ? GENERIC_READ : 0);
+// Why a handle opened at a file's name is no file to write: a device name
+// (CON, COM1, NUL) or a pipe may never take the bytes or never end, a link
+// (opened itself) could point anywhere, and a file with another name (a hard
+// link) may stand outside the folder, where what is written here would land
+// too.  0 for a regular file on a disk; -1 for a reparse point of another
+// kind (a file a cloud service keeps, say), which must be opened as itself.
+int refusal_of(HANDLE handle) {
+    if (::GetFileType(handle) != FILE_TYPE_DISK) return EINVAL;
+    BY_HANDLE_FILE_INFORMATION basic;
+    if (::GetFileInformationByHandle(handle, &basic) == 0) return errno_of(::GetLastError());
+    if ((basic.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EINVAL;
+    if (basic.nNumberOfLinks > 1) return EMLINK;
+    if ((basic.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return 0;
+    return is_link(handle, basic.dwFileAttributes) ? EINVAL : -1;
+}
+
+// Hands a handle of the system to the runtime as a text-mode stream.  The
+// handle was made without inheritable security attributes and the runtime is
+// told the same (_O_NOINHERIT): a program that the host starts later gets
+// none of the library's files, neither the handle nor the runtime's note of
+// it.  The runtime's own fopen makes inheritable handles.  The handle is
+// closed when no stream comes of it.
+std::FILE* to_stream(HANDLE handle, int runtime_flags, const char* stream_mode) {
+    const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle),
+                                     runtime_flags | _O_TEXT | _O_NOINHERIT);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE* file = ::_fdopen(fd, stream_mode);
+    if (file == nullptr) ::_close(fd);  // closes the handle as well
+    return file;
+}
+
+// Opens a file through the system by its own name only and hands it to the
+// runtime: a link at the name is opened itself, not followed, and refused,
+// and so is a file with another name.  The runtime's fopen has neither this
+// test nor the exclusive create.
+std::FILE* open_by_own_name(const std::string& path, DWORD access, DWORD disposition,
+                            int runtime_flags, const char* stream_mode) {
     const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
     HANDLE handle = ::CreateFileA(path.c_str(), access, sharing, nullptr, disposition,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -109,41 +129,109 @@ std::FILE* open_for_writing(const std::string& path, const char* mode) {
         errno = why;
         return nullptr;
     }
-    int flags = mode[0] == 'a' ? _O_APPEND : 0;
-    if (std::strchr(mode, 'b') == nullptr) flags |= _O_TEXT;
-    const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle), flags);
-    if (fd < 0) {
-        ::CloseHandle(handle);
-        return nullptr;
-    }
-    std::string stream_mode(1, mode[0]);
-    if (both) stream_mode += '+';
-    stream_mode += std::strchr(mode, 'b') != nullptr ? 'b' : 't';
-    std::FILE* file = ::_fdopen(fd, stream_mode.c_str());
-    if (file == nullptr) ::_close(fd);  // closes the handle as well
-    return file;
+    return to_stream(handle, runtime_flags, stream_mode);
 }
 
 }  // namespace
 
-std::FILE* open_file(const std::string& path, const char* mode) {
-    if (mode[0] != 'r') return open_for_writing(path, mode);
-    std::FILE* file = std::fopen(path.c_str(), mode);
+std::FILE* open_read(const std::string& path) {
+    // Shared as the runtime's fopen shares a file it reads.
+    const HANDLE handle =
+        ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = errno_of(::GetLastError());
+        return nullptr;
+    }
     // A device name (CON, COM1, a pipe) opens something that may never end
     // or never answer: only a file on a disk is read.
-    if (file != nullptr && ::GetFileType(reinterpret_cast<HANDLE>(
-                               ::_get_osfhandle(::_fileno(file)))) != FILE_TYPE_DISK) {
-        std::fclose(file);
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        ::CloseHandle(handle);
         errno = EINVAL;
         return nullptr;
     }
-    return file;
+    return to_stream(handle, _O_RDONLY, "rt");
+}
+
+std::FILE* open_append(const std::string& path) {
+    return open_by_own_name(path, GENERIC_WRITE, OPEN_ALWAYS, _O_APPEND, "at");
+}
+
+std::FILE* create_new(const std::string& path) {
+    return open_by_own_name(path, GENERIC_WRITE, CREATE_NEW, 0, "wt");
 }
 
 bool remove_file(const std::string& path) { return std::remove(path.c_str()) == 0; }
 
-bool replace_file(const std::string& from, const std::string& to) {
-    if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return true;
+ConfinedFile::Reach ConfinedFile::open_folders(const std::string& folder,
+                                               const std::vector<std::string>& parts) {
+    std::string path = folder;
+    for (const std::string& part : parts) {
+        path += part;
+        // Opened itself, a link is seen as one; held without FILE_SHARE_DELETE
+        // (and with an access that takes part in sharing), the folder can be
+        // neither renamed nor removed until let_go.
+        const HANDLE handle = ::CreateFileA(
+            path.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            errno = errno_of(::GetLastError());
+            return Reach::failed;
+        }
+        held_.push_back(handle);
+        BY_HANDLE_FILE_INFORMATION basic;
+        if (::GetFileInformationByHandle(handle, &basic) == 0) {
+            errno = errno_of(::GetLastError());
+            return Reach::failed;
+        }
+        if (is_link(handle, basic.dwFileAttributes)) return Reach::outside;
+        if ((basic.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            errno = ENOTDIR;
+            return Reach::failed;
+        }
+        path += '\\';
+    }
+    folder_path_ = path;
+    return Reach::inside;
+}
+
+void ConfinedFile::let_go() {
+    for (void* handle : held_) ::CloseHandle(handle);
+    held_.clear();
+    folder_path_.clear();
+}
+
+std::FILE* ConfinedFile::open_read() const {
+    return open_by_own_name(folder_path_ + leaf_, GENERIC_READ, OPEN_EXISTING, _O_RDONLY, "rt");
+}
+
+std::FILE* ConfinedFile::create_new(const std::string& leaf) const {
+    return open_by_own_name(folder_path_ + leaf, GENERIC_WRITE, CREATE_NEW, 0, "wt");
+}
+
+bool ConfinedFile::rename(const std::string& from_leaf, const std::string& to_leaf) const {
+    // Windows refuses to put a file in the place of one that anybody holds
+    // open at that moment: a reader, a virus scanner, or the rename of another
+    // host's save (Wine's MoveFileEx opens the file it replaces to look at
+    // it).  Such a hold is short, so the rename is tried again after growing
+    // pauses, 127 ms in all at the most, before the save fails.
+    const std::string from = folder_path_ + from_leaf;
+    const std::string to = folder_path_ + to_leaf;
+    for (DWORD pause = 1;; pause *= 2) {
+        if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0) return true;
+        const DWORD error = ::GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || pause > 64) {
+            errno = errno_of(error);
+            return false;
+        }
+        ::Sleep(pause);
+    }
+}
+
+unsigned long FileReplacement::process_id() { return ::GetCurrentProcessId(); }
+
+bool ConfinedFile::remove(const std::string& leaf) const {
+    if (::DeleteFileA((folder_path_ + leaf).c_str()) != 0) return true;
     errno = errno_of(::GetLastError());
     return false;
 }

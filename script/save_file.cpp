@@ -8,41 +8,9 @@ namespace script {
 
 namespace {
 
-bool is_separator(char c) { return c == '\\' || c == '/'; }
-
-// A part of a path that Windows or POSIX may read as the parent folder:
-// two dots or more, with nothing but dots and blanks, which Windows drops
-// from the end of a name.
-bool climbs(const std::string& part) {
-    std::size_t dots = 0;
-    for (char c : part) {
-        if (c == '.') {
-            ++dots;
-        } else if (c != ' ') {
-            return false;
-        }
-    }
-    return dots >= 2;
-}
-
 std::string quoted(const std::string& text) { return "\"" + kit::escape_text(text) + "\""; }
 
 }  // namespace
-
-bool stays_in_folder(const std::string& name) {
-    if (name.empty() || is_separator(name[0])) return false;
-    if (name.find(':') != std::string::npos) return false;
-    std::string part;
-    for (char c : name) {
-        if (is_separator(c)) {
-            if (climbs(part)) return false;
-            part.clear();
-        } else {
-            part.push_back(c);
-        }
-    }
-    return !climbs(part);
-}
 
 std::string save_line(const Symbol& symbols, std::int32_t n) {
     const std::string name = symbols.get_symbol_name(n);

@@ -12,7 +12,8 @@
 // scrambled lines mixed.
 //
 // The file is named by the script, which may take the name from a request:
-// only a relative name that stays inside the ghost directory is used.
+// only a relative name that stays inside the ghost directory is used
+// (platform::ConfinedFile).
 #ifndef VETREL_SCRIPT_SAVE_FILE_H
 #define VETREL_SCRIPT_SAVE_FILE_H
 
@@ -22,13 +23,6 @@
 #include "script/symbol.h"
 
 namespace script {
-
-// True when the name is a relative path that cannot leave the folder it is
-// appended to: not empty, no leading separator, no colon (a drive, or a
-// stream of a file on Windows), and no part made of dots (and blanks) alone
-// that holds two dots or more.  Every '\' and '/' byte counts as a
-// separator, as POSIX reads them.
-bool stays_in_folder(const std::string& name);
 
 // The plain save line of symbol n, with its "\n"; empty when the symbol is
 // not saved.

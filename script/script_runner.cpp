@@ -43,7 +43,7 @@ void copy_plain(std::FILE* from, platform::FileWriter& to) {
 
 // Compiles the script at path; 1, or 0 when it was not compiled.
 int Engine::compile(const std::string& path) {
-    std::FILE* script = platform::open_file(path, "r");
+    std::FILE* script = platform::open_read(path);
     if (script == nullptr) {
         report_unopened(path);
         return 0;
@@ -65,7 +65,7 @@ int Engine::compile(const std::string& path) {
         shiori::report_unwritable(copy_path, plain.error());
         return 0;
     }
-    std::FILE* copy = platform::open_file(copy_path, "r");
+    std::FILE* copy = platform::open_read(copy_path);
     if (copy == nullptr) {
         platform::remove_file(copy_path);
         report_unopened(copy_path);

@@ -474,7 +474,7 @@ class ReadLine : public testing::Test {
   protected:
     std::vector<std::pair<bool, std::string>> read_all(const std::string& bytes) {
         testsupport::write_file(dir_.file("f.txt"), bytes);
-        std::FILE* f = platform::open_file(dir_.file("f.txt"), "r");
+        std::FILE* f = platform::open_read(dir_.file("f.txt"));
         std::vector<std::pair<bool, std::string>> lines;
         std::string line;
         bool more = true;

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <thread>
-#ifndef _WIN32
+#include <vector>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -43,14 +49,14 @@ TEST(Files, FolderCountsAsPresentAndBackslashActsAsSeparator) {
     std::string windows_style = dir.path();
     for (char& c : windows_style) c = c == '/' ? '\\' : c;
     EXPECT_TRUE(platform::path_exists(windows_style + "a.txt"));
-    std::FILE* f = platform::open_file(windows_style + "a.txt", "r");
+    std::FILE* f = platform::open_read(windows_style + "a.txt");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
 #endif
 }
 
 std::string read_pieces(const std::string& path, std::size_t size) {
-    std::FILE* f = platform::open_file(path, "r");
+    std::FILE* f = platform::open_read(path);
     std::string all;
     std::string buffer(size, '\0');
     std::size_t n;
@@ -81,7 +87,7 @@ TEST(Files, TextBlocksReadAsPiecesDo) {
               testsupport::bytes("ab\n|cd\rx\n|\n|\0z\r\n|\r|"));
     // Every block size puts a block's end at another place, a CR among them.
     for (std::size_t size = 1; size <= text.size() + 1; ++size) {
-        std::FILE* f = platform::open_file(dir.file("t.txt"), "r");
+        std::FILE* f = platform::open_read(dir.file("t.txt"));
         ASSERT_NE(f, nullptr);
         std::string all;
         std::string buffer(size, '\0');
@@ -102,7 +108,7 @@ TEST(Files, ReadingOpensOnlyRegularFilesAndLinksToThem) {
         const std::string path = dir.file(kind.label);
         kind.make(path);
         ASSERT_TRUE(platform::path_exists(path));
-        for (const char* mode : {"r", "rb"}) EXPECT_EQ(platform::open_file(path, mode), nullptr);
+        EXPECT_EQ(platform::open_read(path), nullptr);
     }
     testsupport::write_file(dir.file("real.txt"), "line\r\n");
 #ifndef _WIN32
@@ -112,35 +118,60 @@ TEST(Files, ReadingOpensOnlyRegularFilesAndLinksToThem) {
     EXPECT_EQ(read_pieces(dir.file("real.txt"), 64), "line\n|");
 }
 
-#ifndef _WIN32
+using Reach = platform::ConfinedFile::Reach;
+
 // What a ghost folder prepared by someone else may hold at the name of a
-// file the library writes.
+// file the library writes or a script names.
 struct Stale {
     const char* label;
+    // Makes it at path; outside is a file in a folder of its own.
     void (*make)(const std::string& path, const std::string& outside);
-    int append_error;  // errno of an open for appending or writing there
+    int append_error;  // errno of open_append there
+    int read_error;    // errno of ConfinedFile::open_read there
+    Reach as_folder;   // ConfinedFile::reach of a name that has it as a folder part
 };
 
+// Windows opens no folder as a file.
+#ifdef _WIN32
+constexpr int kFolderRefused = EACCES;
+#else
+constexpr int kFolderRefused = EISDIR;
+#endif
+
 const Stale kStale[] = {
-    {"folder", [](const std::string& path, const std::string&) { ::mkdir(path.c_str(), 0700); },
-     EISDIR},
+    {"folder",
+     [](const std::string& path, const std::string&) { std::filesystem::create_directory(path); },
+     kFolderRefused, kFolderRefused, Reach::inside},
+    // Another name of the file outside: what is written here lands there.
+    {"hard_link_to_a_file_outside",
+     [](const std::string& path, const std::string& outside) {
+         std::filesystem::create_hard_link(outside, path);
+     },
+     EMLINK, EMLINK, Reach::failed},
+#ifndef _WIN32
     // Nobody opens the other end: an open that waited for it would never
     // return.
     {"fifo", [](const std::string& path, const std::string&) { ::mkfifo(path.c_str(), 0600); },
-     ENXIO},
+     ENXIO, EINVAL, Reach::failed},
     {"link_to_a_file_outside",
      [](const std::string& path, const std::string& outside) {
          ::symlink(outside.c_str(), path.c_str());
      },
-     ELOOP},
+     ELOOP, ELOOP, Reach::outside},
+    {"link_to_the_folder_outside",
+     [](const std::string& path, const std::string& outside) {
+         ::symlink(std::filesystem::path(outside).parent_path().c_str(), path.c_str());
+     },
+     ELOOP, ELOOP, Reach::outside},
     {"link_to_nothing",
      [](const std::string& path, const std::string& outside) {
          ::symlink((outside + ".none").c_str(), path.c_str());
      },
-     ELOOP},
+     ELOOP, ELOOP, Reach::outside},
     {"link_to_dev_zero",
      [](const std::string& path, const std::string&) { ::symlink("/dev/zero", path.c_str()); },
-     ELOOP},
+     ELOOP, ELOOP, Reach::outside},
+#endif
 };
 
 // A folder holding one of each kind, each at a name of its own, and a file
@@ -162,31 +193,39 @@ class StaleNames : public testing::Test {
         }
     }
 
+#ifndef _WIN32
     testsupport::Watchdog watchdog_{60, "a file was opened for writing on a FIFO"};
+#endif
     TempDir outer_;
     TempDir dir_;
     const std::string outside_ = outer_.file("outside.txt");
 };
 
-// A log line may carry request text: a link at a log's name would let it
-// be appended to any file, and a FIFO would hold the writer for good.
+// A log line may carry request text: a link at a log's name, or another name
+// of a file elsewhere, would let it be appended to any file, and a FIFO
+// would hold the writer for good.
 TEST_F(StaleNames, WritingNeverOpensALinkOrAFileThatIsNotRegular) {
     for_each_stale([](const Stale& stale, const std::string& path) {
-        for (const char* mode : {"a", "ab", "w", "wx"}) {
-            SCOPED_TRACE(mode);
-            errno = 0;
-            EXPECT_EQ(platform::open_file(path, mode), nullptr);
-            EXPECT_EQ(errno, mode[1] == 'x' ? EEXIST : stale.append_error);
-        }
+        errno = 0;
+        EXPECT_EQ(platform::open_append(path), nullptr);
+        EXPECT_EQ(errno, stale.append_error);
+        errno = 0;
+        EXPECT_EQ(platform::create_new(path), nullptr);
+        EXPECT_EQ(errno, EEXIST);
     });
     testsupport::write_file(dir_.file("log.txt"), "one\n");
-    std::FILE* log = platform::open_file(dir_.file("log.txt"), "a");
+    std::FILE* log = platform::open_append(dir_.file("log.txt"));
     ASSERT_NE(log, nullptr);
     EXPECT_GE(std::fputs("two\n", log), 0);
     EXPECT_EQ(std::fclose(log), 0);
-    EXPECT_EQ(testsupport::read_file(dir_.file("log.txt")), "one\ntwo\n");
-    EXPECT_EQ(platform::open_file(dir_.file("log.txt"), "wx"), nullptr);
+    EXPECT_EQ(testsupport::read_text_file(dir_.file("log.txt")), "one\ntwo\n");
+    EXPECT_EQ(platform::create_new(dir_.file("log.txt")), nullptr);
     EXPECT_EQ(errno, EEXIST);
+    std::FILE* made = platform::create_new(dir_.file("new.txt"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_GE(std::fputs("new\n", made), 0);
+    EXPECT_EQ(std::fclose(made), 0);
+    EXPECT_EQ(testsupport::read_text_file(dir_.file("new.txt")), "new\n");
 }
 
 // A stale temporary file, whatever it is, is replaced by a new regular one;
@@ -194,10 +233,10 @@ TEST_F(StaleNames, WritingNeverOpensALinkOrAFileThatIsNotRegular) {
 TEST_F(StaleNames, FileWriterMakesTheFileAnew) {
     for_each_stale([](const Stale& stale, const std::string& path) {
         platform::FileWriter writer;
-        if (stale.append_error == EISDIR) {
+        if (stale.append_error == kFolderRefused) {
             EXPECT_FALSE(writer.open(path));
             EXPECT_FALSE(writer.close());
-            EXPECT_EQ(writer.error(), EISDIR);
+            EXPECT_EQ(writer.error(), kFolderRefused);
             EXPECT_TRUE(std::filesystem::is_directory(path));
             return;
         }
@@ -215,7 +254,256 @@ TEST_F(StaleNames, FileWriterMakesTheFileAnew) {
     EXPECT_TRUE(writer.close());
     EXPECT_EQ(testsupport::read_file(dir_.file("old.txt")), "new");
 }
+
+// A script's save and load name a file inside the ghost folder: it is
+// reached without going through a link, as its own name or as a folder on
+// the way, and read only when it is a regular file of one name.
+TEST_F(StaleNames, ConfinedFileGoesThroughNoLinkAndReadsOnlyARegularFile) {
+    for_each_stale([&](const Stale& stale, const std::string&) {
+        platform::ConfinedFile file;
+        ASSERT_EQ(file.reach(dir_.path(), stale.label), Reach::inside);
+        errno = 0;
+        EXPECT_EQ(file.open_read(), nullptr);
+        EXPECT_EQ(errno, stale.read_error);
+        for (const char* separator : {"/", "\\"}) {
+            SCOPED_TRACE(separator);
+            platform::ConfinedFile deeper;
+            errno = 0;
+            EXPECT_EQ(
+                deeper.reach(dir_.path(), std::string(stale.label) + separator + "outside.txt"),
+                stale.as_folder);
+            if (stale.as_folder == Reach::failed) {
+                EXPECT_EQ(errno, ENOTDIR);
+            }
+        }
+    });
+}
+
+// A save's new file takes the place of whatever stood at the name, a link or
+// a FIFO itself, never writing through it; a folder stays, and the new file
+// goes.  Nothing but what the table made is left in the folder.
+TEST_F(StaleNames, FileReplacementTakesThePlaceOfWhatStoodThere) {
+    std::size_t made = 0;
+    for_each_stale([&](const Stale& stale, const std::string& path) {
+        ++made;
+        platform::ConfinedFile target;
+        ASSERT_EQ(target.reach(dir_.path(), stale.label), Reach::inside);
+        platform::FileReplacement out(target);
+        ASSERT_TRUE(out.open());
+        out.write("new\n");
+        if (stale.append_error == kFolderRefused) {
+            EXPECT_FALSE(out.commit());
+            EXPECT_EQ(out.failed_path(), path);
+            EXPECT_EQ(out.error(), kFolderRefused);
+            EXPECT_TRUE(std::filesystem::is_directory(path));
+            return;
+        }
+        ASSERT_TRUE(out.commit());
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(),
+                  std::filesystem::file_type::regular);
+        EXPECT_EQ(testsupport::read_text_file(path), "new\n");
+    });
+    std::size_t left = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+        (void)entry;
+        ++left;
+    }
+    EXPECT_EQ(left, made);
+}
+
+// True when a program started now would not get the file or socket:
+// close-on-exec on POSIX, a handle that is not inheritable on Windows.
+bool kept_from_children(std::intptr_t handle) {
+#ifdef _WIN32
+    DWORD flags = 0;
+    return ::GetHandleInformation(reinterpret_cast<HANDLE>(handle), &flags) != 0 &&
+           (flags & HANDLE_FLAG_INHERIT) == 0;
+#else
+    const int flags = ::fcntl(static_cast<int>(handle), F_GETFD);
+    return flags != -1 && (flags & FD_CLOEXEC) != 0;
 #endif
+}
+
+std::intptr_t handle_of(std::FILE* file) {
+#ifdef _WIN32
+    return ::_get_osfhandle(::_fileno(file));
+#else
+    return ::fileno(file);
+#endif
+}
+
+// A program that the host starts after loading a library holds none of the
+// library's files or connections open.
+TEST(Files, NothingOpenedGoesToAProgramStartedLater) {
+    TempDir dir;
+    testsupport::write_file(dir.file("read.txt"), "x");
+    const struct {
+        const char* label;
+        std::FILE* file;
+    } opened[] = {
+        {"open_read", platform::open_read(dir.file("read.txt"))},
+        {"open_append", platform::open_append(dir.file("log.txt"))},
+        {"create_new", platform::create_new(dir.file("new.txt"))},
+    };
+    for (const auto& o : opened) {
+        SCOPED_TRACE(o.label);
+        ASSERT_NE(o.file, nullptr);
+        EXPECT_TRUE(kept_from_children(handle_of(o.file)));
+        std::fclose(o.file);
+    }
+    ASSERT_TRUE(platform::net_startup());
+    std::uint16_t port = 0;
+    const platform::socket_handle listener = platform::tcp_listen_loopback(0, &port);
+    ASSERT_NE(listener, platform::invalid_socket);
+    std::uint32_t address = 0;
+    ASSERT_TRUE(platform::resolve_host("127.0.0.1", &address));
+    const platform::socket_handle client = platform::tcp_socket();
+    ASSERT_TRUE(platform::tcp_connect(client, address, port, 5));
+    const platform::socket_handle accepted = platform::tcp_accept(listener, 5);
+    ASSERT_NE(accepted, platform::invalid_socket);
+    EXPECT_TRUE(kept_from_children(listener)) << "tcp_listen_loopback";
+    EXPECT_TRUE(kept_from_children(client)) << "tcp_socket";
+    EXPECT_TRUE(kept_from_children(accepted)) << "tcp_accept";
+    for (platform::socket_handle s : {accepted, client, listener}) platform::tcp_close(s);
+    platform::net_cleanup();
+}
+
+// A name a script may take from a request, tried by its text alone.
+struct NameCase {
+    const char* label;
+    friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
+    std::string name;
+    bool stays;
+};
+
+class FileName : public testing::TestWithParam<NameCase> {};
+
+TEST_P(FileName, StaysInTheGhostFolder) {
+    EXPECT_EQ(platform::stays_in_folder(GetParam().name), GetParam().stays);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileName,
+    testing::Values(NameCase{"plain", "save.txt", true},
+                    NameCase{"subfolder", "data\\save.txt", true},
+                    NameCase{"dots_in_a_name", "a..b.txt", true},
+                    NameCase{"single_dot_part", ".\\save.txt", true}, NameCase{"empty", "", false},
+                    NameCase{"parent", "..\\save.txt", false},
+                    NameCase{"parent_with_slash", "../save.txt", false},
+                    NameCase{"parent_at_the_end", "data/..", false},
+                    NameCase{"parent_deeper", "data\\..\\..\\save.txt", false},
+                    NameCase{"three_dots", ".../save.txt", false},
+                    NameCase{"dots_and_blanks", ". . /save.txt", false},
+                    NameCase{"absolute", "/etc/passwd", false},
+                    NameCase{"root_of_the_drive", "\\save.txt", false},
+                    NameCase{"drive", "C:save.txt", false},
+                    NameCase{"drive_path", "C:\\save.txt", false},
+                    NameCase{"double_byte_with_backslash_byte", "\x95\x5c.txt", true}));
+
+TEST(Files, ConfinedFileReachesTheFoldersOfItsName) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("data/deeper"));
+    testsupport::write_file(dir.file("data/deeper/s.txt"), "INT : x : 1\r\n");
+    const struct {
+        const char* label;
+        const char* name;
+        Reach reach;
+        int error;  // errno when it failed
+    } cases[] = {
+        {"slashes", "data/deeper/s.txt", Reach::inside, 0},
+        {"backslashes_and_dot_parts", ".\\data\\.\\deeper\\s.txt", Reach::inside, 0},
+        {"missing_folder", "none/s.txt", Reach::failed, ENOENT},
+        {"no_file_name", "data/deeper/", Reach::failed, EISDIR},
+        {"parent", "data/../data/deeper/s.txt", Reach::outside, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        platform::ConfinedFile file;
+        errno = 0;
+        ASSERT_EQ(file.reach(dir.path(), c.name), c.reach);
+        EXPECT_EQ(file.path(), dir.path() + c.name);
+        if (c.reach == Reach::failed) {
+            EXPECT_EQ(errno, c.error);
+            continue;
+        }
+        if (c.reach == Reach::outside) continue;
+        std::FILE* in = file.open_read();
+        ASSERT_NE(in, nullptr);
+        char line[64];
+        EXPECT_EQ(platform::read_text_piece(line, sizeof line, in), 12u);
+        EXPECT_STREQ(line, "INT : x : 1\n");
+        std::fclose(in);
+    }
+}
+
+// A save that stops before its new file is put in place leaves the old file
+// as it was and nothing beside it.
+TEST(Files, FileReplacementNotPutInPlaceLeavesNothingBehind) {
+    TempDir dir;
+    testsupport::write_file(dir.file("s.txt"), "old");
+    {
+        platform::ConfinedFile target;
+        ASSERT_EQ(target.reach(dir.path(), "s.txt"), Reach::inside);
+        platform::FileReplacement out(target);
+        ASSERT_TRUE(out.open());
+        out.write("new");
+    }
+    EXPECT_EQ(testsupport::read_file(dir.file("s.txt")), "old");
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1u);
+}
+
+std::vector<std::string> names_in(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A new file's name belongs to its writer: "<name>.<process id>-<number>.tmp".
+// A name that is taken (the new file of another copy of the library in this
+// process, or one left by a crash) is passed over for the next number, and
+// what stands there is left as it is.
+TEST(Files, FileReplacementPassesOverNamesThatAreTaken) {
+    TempDir dir;
+    platform::ConfinedFile target;
+    ASSERT_EQ(target.reach(dir.path(), "s.txt"), Reach::inside);
+    std::vector<std::string> names;
+    {
+        platform::FileReplacement first(target);
+        ASSERT_TRUE(first.open());
+        names = names_in(dir.path());
+    }
+    ASSERT_EQ(names.size(), 1u);
+    const std::string& made = names[0];
+    const std::size_t dash = made.rfind('-');
+    ASSERT_EQ(made.compare(0, 6, "s.txt."), 0) << made;
+    ASSERT_NE(dash, std::string::npos) << made;
+    ASSERT_EQ(made.compare(made.size() - 4, 4, ".tmp"), 0) << made;
+    const std::string process = made.substr(6, dash - 6);
+    const std::string number = made.substr(dash + 1, made.size() - 4 - dash - 1);
+    ASSERT_FALSE(process.empty() || number.empty()) << made;
+    ASSERT_EQ((process + number).find_first_not_of("0123456789"), std::string::npos) << made;
+    std::vector<std::string> taken;
+    for (unsigned long next = std::stoul(number) + 1; taken.size() < 3; ++next) {
+        taken.push_back("s.txt." + process + "-" + std::to_string(next) + ".tmp");
+        testsupport::write_file(dir.file(taken.back()), taken.back());
+    }
+    platform::FileReplacement out(target);
+    ASSERT_TRUE(out.open());
+    out.write("saved\n");
+    ASSERT_TRUE(out.commit());
+    EXPECT_EQ(testsupport::read_text_file(dir.file("s.txt")), "saved\n");
+    for (const std::string& name : taken) EXPECT_EQ(testsupport::read_file(dir.file(name)), name);
+    taken.push_back("s.txt");
+    std::sort(taken.begin(), taken.end());
+    EXPECT_EQ(names_in(dir.path()), taken);
+}
 
 TEST(Files, RemoveFile) {
     TempDir dir;

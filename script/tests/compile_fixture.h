@@ -95,7 +95,7 @@ class CompileFixture : public testing::Test {
     std::FILE* script_file(const std::string& text) {
         std::string path = dir_.file("script" + std::to_string(++files_) + ".vtl");
         testsupport::write_file(path, text);
-        std::FILE* file = platform::open_file(path, "r");
+        std::FILE* file = platform::open_read(path);
         EXPECT_NE(file, nullptr);
         return file;
     }

@@ -3,15 +3,20 @@
 // fresh folder (configuration, script, plug-ins).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
+#include <vector>
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include "host/library_client.h"
+#include "platform/platform.h"
 #include "shiori/data/scramble.h"
 #include "testing/test_support.h"
 
@@ -328,19 +333,24 @@ const std::string kSaveOnRequest =
 
 // A ghost folder prepared by someone else may hold, at the name of a
 // temporary file, a FIFO that nobody reads (an open that waited for a reader
-// would never return) or a link to a file outside the folder.
+// would never return) or a link to a file outside the folder: at the fixed
+// name of the script's plain copy, or at "<save file>.tmp", the name that
+// the save's new file once had.
 struct StaleTemporary {
     const char* label;
     friend void PrintTo(const StaleTemporary& c, std::ostream* os) { *os << c.label; }
     std::string name;
-    bool fifo;  // a FIFO, else a link to a file outside
+    bool fifo;     // a FIFO, else a link to a file outside
+    bool written;  // the name is the writer's own, else it is left as it is
 };
 
 class StaleTemporaryFile : public Engine, public testing::WithParamInterface<StaleTemporary> {};
 
-// The stale one goes and a new file takes its place: the script compiles,
-// the save file is a regular file of its own, and nothing outside changes.
-TEST_P(StaleTemporaryFile, IsReplacedAndNothingOutsideIsWritten) {
+// The script compiles, the save file is a regular file of its own, and
+// nothing outside changes.  The plain copy's stale file goes and a new one
+// takes its place; a save makes its new file under a name of its own and
+// leaves the other name as it is.
+TEST_P(StaleTemporaryFile, HoldsNoWriterAndLeadsNoWriteOutside) {
     namespace fs = std::filesystem;
     testsupport::TempDir outer;
     const std::string outside = outer.file("outside.txt");
@@ -363,15 +373,20 @@ TEST_P(StaleTemporaryFile, IsReplacedAndNothingOutsideIsWritten) {
     EXPECT_EQ(testsupport::read_file(outside), "kept\n");
     EXPECT_EQ(fs::symlink_status(ghost_.file("ghost_save.txt")).type(), fs::file_type::regular);
     EXPECT_EQ(file("ghost_save.txt"), "INT : count : 7\n");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << "the new one is gone after its use";
+    if (GetParam().written) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << "the new one is gone after its use";
+    } else {
+        EXPECT_EQ(fs::symlink_status(path).type(),
+                  GetParam().fifo ? fs::file_type::fifo : fs::file_type::symlink);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StaleTemporaryFile,
-    testing::Values(StaleTemporary{"script_copy_fifo", "script_tmp.vtl", true},
-                    StaleTemporary{"script_copy_link", "script_tmp.vtl", false},
-                    StaleTemporary{"new_save_file_fifo", "ghost_save.txt.tmp", true},
-                    StaleTemporary{"new_save_file_link", "ghost_save.txt.tmp", false}),
+    testing::Values(StaleTemporary{"script_copy_fifo", "script_tmp.vtl", true, true},
+                    StaleTemporary{"script_copy_link", "script_tmp.vtl", false, true},
+                    StaleTemporary{"save_file_dot_tmp_fifo", "ghost_save.txt.tmp", true, false},
+                    StaleTemporary{"save_file_dot_tmp_link", "ghost_save.txt.tmp", false, false}),
     [](const testing::TestParamInfo<StaleTemporary>& info) {
         return std::string(info.param.label);
     });
@@ -412,16 +427,16 @@ TEST_F(Engine, PlugInReachedThroughALinkLoads) {
 #endif
 
 #ifdef _WIN32
-// On Windows a name such as "NUL.tmp" or "COM1.tmp" is a device wherever it
-// stands: the new save file would be one, and a device may never take the
-// bytes.  The save fails as for a file that does not open.
+// On Windows a name such as "NUL.tmp" or "COM1.1234-5.tmp" is a device
+// wherever it stands: the new save file would be one, and a device may never
+// take the bytes.  The save fails as for a file that does not open.
 TEST_F(Engine, SaveWhoseNewFileWouldBeADeviceFails) {
     load("", "save(System.Request.Reference0);\n");
     for (const char* device : {"NUL", "COM1"}) {
         send(shiori3("OnTest", "Reference0: " + std::string(device) + "\r\n"));
-        EXPECT_NE(printed_.find("File Write Error : " + ghost_.file(device) + ".tmp : "),
-                  std::string::npos)
-            << printed_;
+        const std::size_t at = printed_.find("File Write Error : " + ghost_.file(device) + ".");
+        EXPECT_NE(at, std::string::npos) << printed_;
+        EXPECT_NE(printed_.find(".tmp : ", at), std::string::npos) << printed_;
     }
 }
 #endif
@@ -432,6 +447,165 @@ TEST_F(Engine, SaveNameFromARequestStaysInTheGhostFolder) {
     send(shiori3("OnTest", "Reference0: kept.txt\r\n"));
     EXPECT_FALSE(testsupport::file_exists(ghost_.file("../escaped.txt")));
     EXPECT_TRUE(testsupport::file_exists(ghost_.file("kept.txt")));
+}
+
+// Saves on OnSave and loads on OnLoad the file that Reference0 names; OnLoad
+// then answers the built-in event that the file gave v.
+const std::string kSaveOrLoadNamed =
+    "char v;\n"
+    "if (strcmp(System.Request.Event, \"OnSave\") == 0) {\n"
+    "    strcpy(v, \"saved\");\n"
+    "    save(System.Request.Reference0);\n"
+    "}\n"
+    "if (strcmp(System.Request.Event, \"OnLoad\") == 0) {\n"
+    "    load(System.Request.Reference0);\n"
+    "    strcpy(System.UserEvent, v);\n"
+    "}\n";
+
+// Mended: a folder of the ghost that is a link led save and load out of the
+// ghost folder: a file there was replaced, a new one made there, and another
+// read into the variables.  They are refused as a ".." name is.
+TEST_F(Engine, SaveAndLoadGoThroughNoLinkAmongTheFoldersOfTheName) {
+    namespace fs = std::filesystem;
+    testsupport::TempDir outer;
+    testsupport::write_file(outer.file("victim.txt"), "kept\n");
+    testsupport::write_file(outer.file("secret.txt"), "CHAR : v : \"name\"\n");
+    fs::create_directory(ghost_.file("real"));
+    testsupport::write_file(ghost_.file("real/secret.txt"), "CHAR : v : \"version\"\n");
+    std::error_code no_link;
+    fs::create_directory_symlink(fs::path(outer.path()), ghost_.file("sub"), no_link);
+    if (no_link) GTEST_SKIP() << "this system makes no symbolic link here: " << no_link.message();
+    load("script_log : on\nscript_logmode : dynamic\n", kSaveOrLoadNamed);
+    const std::string no_content = "SHIORI/3.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n";
+    for (const char* name : {"sub/victim.txt", "sub/new.txt"}) {
+        EXPECT_EQ(send(shiori3("OnSave", "Reference0: " + std::string(name) + "\r\n")), no_content);
+        EXPECT_EQ(printed_.find("File Write Error"), std::string::npos) << printed_;
+    }
+    EXPECT_EQ(send(shiori3("OnLoad", "Reference0: sub/secret.txt\r\n")), no_content);
+    EXPECT_EQ(testsupport::read_file(outer.file("victim.txt")), "kept\n");
+    EXPECT_FALSE(testsupport::file_exists(outer.file("new.txt")));
+    const std::string log = file("script_log2.txt");
+    std::size_t refused = 0;
+    for (std::size_t at = log.find("#== Error ==#\n "); at != std::string::npos;
+         at = log.find("#== Error ==#\n ", at + 1))
+        ++refused;
+    EXPECT_EQ(refused, 3u) << log;
+    // A folder of the ghost itself is used.
+    EXPECT_EQ(send(shiori3("OnLoad", "Reference0: real\\secret.txt\r\n")), answer_200("2.00.b4"));
+}
+
+// Mended: two hosts on one ghost folder (two instances of the library) saving
+// one file removed each other's new file: of 2 x 1,000 saves, from 5 % to a
+// quarter failed ("File Write Error ... No such file or directory") and a
+// reader saw the save file empty or cut short.  Here two copies of the
+// library, each its own instance, save one file 1,000 times each from two
+// threads while a third reads it: every save lands, every read sees a whole
+// file, and no new file is left.
+TEST(TwoHosts, SavingOneFileEverySaveLandsAndEveryReadSeesAWholeFile) {
+    namespace fs = std::filesystem;
+    testsupport::TempDir ghost;
+    testsupport::TempDir libraries;
+    testsupport::write_file(ghost.file("vetrel.ini"),
+                            "script : main.vtl\nscript_log : on\nscript_logmode : dynamic\n"
+                            "script_loglv : 0\n");
+    testsupport::write_file(ghost.file("main.vtl"),
+                            "char word;\nchar pad;\n"
+                            "if (strcmp(System.Request.Event, \"OnSave\") == 0) {\n"
+                            "    strcpy(word, System.Request.Reference0);\n"
+                            "    strcpy(pad, System.Request.Reference1);\n"
+                            "    save(\"s.txt\");\n"
+                            "}\n");
+    // Longer than one buffer of the runtime: a reader could see part of it.
+    const std::string pad(6000, 'p');
+    const std::string tail = "\"\nCHAR : pad : \"" + pad + "\"\n";
+    const auto whole = [&](const std::string& text) {
+        const std::string head = "CHAR : word : \"";
+        if (text.size() <= head.size() + tail.size() || text.compare(0, head.size(), head) != 0 ||
+            text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
+            return false;
+        const std::string word = text.substr(head.size(), text.size() - head.size() - tail.size());
+        return word.find_first_not_of("ab0123456789") == std::string::npos;
+    };
+    testsupport::write_file(ghost.file("s.txt"), "CHAR : word : \"a" + tail);
+    host::LibraryClient hosts[2];
+    const char* words[2] = {"a", "b"};
+    std::string printed;
+    {
+        testsupport::StdoutCapture capture;
+        for (int i = 0; i < 2; ++i) {
+            const std::string copy =
+                libraries.file(words[i] + fs::path(VETREL_LIBRARY).filename().string());
+            fs::copy_file(VETREL_LIBRARY, copy);
+            ASSERT_TRUE(hosts[i].open(copy)) << hosts[i].why();
+            ASSERT_EQ(hosts[i].load(ghost.path()), 1);
+        }
+        std::atomic<int> saving{2};
+        std::atomic<int> refused{0};
+        std::vector<std::thread> savers;
+        for (int i = 0; i < 2; ++i) {
+            savers.emplace_back([&, i] {
+                for (int n = 0; n < 1000; ++n) {
+                    std::string answer;
+                    if (!hosts[i].request(shiori3("OnSave", "Reference0: " + std::string(words[i]) +
+                                                                std::to_string(n) +
+                                                                "\r\nReference1: " + pad + "\r\n"),
+                                          &answer))
+                        ++refused;
+                }
+                --saving;
+            });
+        }
+        int reads = 0;
+        int torn = 0;
+        int unopened = 0;
+        while (saving > 0) {
+            std::FILE* in = platform::open_read(ghost.file("s.txt"));
+            if (in != nullptr) {
+                std::string text;
+                char piece[4096];
+                for (std::size_t n; (n = platform::read_text_block(piece, sizeof piece, in)) > 0;)
+                    text.append(piece, n);
+                std::fclose(in);
+                ++reads;
+                if (!whole(text)) ++torn;
+            } else {
+                ++unopened;
+            }
+#ifdef _WIN32
+            // Windows refuses to put a file in the place of one that is open,
+            // and may refuse to open one while it is being replaced: a reader
+            // that held the file most of the time would make saves fail by
+            // the system's own rule, however long a save tried again.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+#endif
+        }
+        for (std::thread& saver : savers) saver.join();
+        for (host::LibraryClient& host : hosts) EXPECT_EQ(host.unload(), 1);
+        printed = capture.take();
+        EXPECT_EQ(refused, 0);
+        EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+        EXPECT_GT(reads, 0);
+#ifndef _WIN32
+        EXPECT_EQ(unopened, 0);
+#endif
+    }
+    std::size_t failed = 0;
+    for (std::size_t at = printed.find("File Write Error"); at != std::string::npos;
+         at = printed.find("File Write Error", at + 1)) {
+        ++failed;
+        std::printf("%s\n", printed.substr(at, printed.find('\n', at) - at).c_str());
+    }
+    EXPECT_EQ(failed, 0u);
+    const std::string log = testsupport::read_text_file(ghost.file("script_log2.txt"));
+    EXPECT_EQ(log.find("#== Error ==#"), std::string::npos) << log;
+    const std::string last = testsupport::read_text_file(ghost.file("s.txt"));
+    EXPECT_TRUE(whole(last));
+    EXPECT_TRUE(last.rfind("CHAR : word : \"a999\"", 0) == 0 ||
+                last.rfind("CHAR : word : \"b999\"", 0) == 0)
+        << last.substr(0, 40);
+    for (const auto& entry : fs::directory_iterator(ghost.path()))
+        EXPECT_EQ(entry.path().filename().string().rfind("s.txt.", 0), std::string::npos)
+            << "left behind: " << entry.path();
 }
 
 }  // namespace

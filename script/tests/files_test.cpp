@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "script/save_file.h"
 #include "script/tests/machine_fixture.h"
@@ -30,6 +31,39 @@ void expect_unwritable_line(const std::string& printed, const std::string& path,
 #else
     EXPECT_NE(printed.find(head + std::strerror(error) + "\n"), std::string::npos) << printed;
 #endif
+}
+
+#ifndef _WIN32
+// Checks the line that names the save's new file beside `path` as one that
+// could not be written and why: the new file's name is the save file's
+// name, a dot, the process id, a dash, a number and ".tmp".  (The tests
+// that make a new file fail, by a file size limit or by a name too long for
+// one, run on POSIX only.)
+void expect_new_file_unwritable(const std::string& printed, const std::string& path, int error) {
+    const std::string head = "File Write Error : " + path + ".";
+    const std::size_t at = printed.find(head);
+    ASSERT_NE(at, std::string::npos) << printed;
+    const std::size_t tail = printed.find(".tmp : ", at);
+    ASSERT_NE(tail, std::string::npos) << printed;
+    const std::string middle = printed.substr(at + head.size(), tail - at - head.size());
+    const std::size_t dash = middle.find('-');
+    EXPECT_TRUE(dash > 0 && dash + 1 < middle.size() &&
+                middle.find_first_not_of("0123456789-") == std::string::npos &&
+                middle.find('-', dash + 1) == std::string::npos)
+        << middle;
+    expect_unwritable_line(printed.substr(at), path + "." + middle + ".tmp", error);
+}
+#endif
+
+// The names in the folder that begin with name and a dot: what a save may
+// leave beside its file.
+std::vector<std::string> beside(const std::string& folder, const std::string& name) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind(name + ".", 0) == 0) found.push_back(file);
+    }
+    return found;
 }
 
 // A script that saves its variables when mode is 1 and loads them when mode
@@ -159,22 +193,39 @@ TEST_F(SaveFile, FileThatDoesNotOpenIsReported) {
     save();
     EXPECT_NE(log_text().find(kCannotSave), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(dir_.file("s.txt")));
-    EXPECT_FALSE(testsupport::file_exists(dir_.file("s.txt.tmp")));
+    EXPECT_TRUE(beside(dir_.path(), "s.txt").empty());
     expect_unwritable_line(output_, dir_.file("s.txt"), EISDIR);
 }
 
-TEST_F(SaveFile, NewFileThatCannotBeCreatedLeavesTheOldOne) {
+// A name as long as a file's name may be leaves no room for the new file's
+// longer one.
+TEST_F(MachineFixture, NewFileThatCannotBeCreatedLeavesTheOldOne) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows' limit on a whole path would stop the old file too";
+#else
+    configure("");
+    const std::string name(250, 'l');
+    testsupport::write_file(dir_.file(name), "INT : count : 3\n");
+    open_log(0);
+    run("int count; count = 4; save(\"" + name + "\");");
+    EXPECT_EQ(testsupport::read_file(dir_.file(name)), "INT : count : 3\n");
+    EXPECT_NE(log_text().find(kCannotSave), std::string::npos);
+    expect_new_file_unwritable(output_, dir_.file(name), ENAMETOOLONG);
+#endif
+}
+
+// Mended: each save removed what stood at "<name>.tmp" before it made its
+// new file there, a file of the ghost's own too; and two hosts saving one
+// file removed each other's new files.  A save removes only what it made.
+TEST_F(SaveFile, SaveNeverRemovesAFileItDidNotMake) {
+    testsupport::write_file(dir_.file("s.txt.tmp"), "the ghost's own\n");
+    std::filesystem::create_directory(dir_.file("s.txt.1-1.tmp"));
     symbols_.set_symbol_val(number("count"), 3);
     save();
-    const std::string before = testsupport::read_file(dir_.file("s.txt"));
-    std::filesystem::create_directory(dir_.file("s.txt.tmp"));
-    symbols_.set_symbol_val(number("count"), 4);
-    open_log(0);
-    save();
-    EXPECT_EQ(testsupport::read_file(dir_.file("s.txt")), before);
-    EXPECT_NE(log_text().find(kCannotSave), std::string::npos);
-    EXPECT_TRUE(std::filesystem::is_directory(dir_.file("s.txt.tmp")));
-    expect_unwritable_line(output_, dir_.file("s.txt.tmp"), EISDIR);
+    EXPECT_NE(saved().find("INT : count : 3\n"), std::string::npos) << saved();
+    EXPECT_EQ(testsupport::read_file(dir_.file("s.txt.tmp")), "the ghost's own\n");
+    EXPECT_TRUE(std::filesystem::is_directory(dir_.file("s.txt.1-1.tmp")));
+    EXPECT_EQ(beside(dir_.path(), "s.txt").size(), 2u);
 }
 
 // A disk that fills up part-way through a save must not cost the ghost what
@@ -196,10 +247,10 @@ TEST_F(SaveFile, WriteThatFailsPartWayLeavesTheOldFileWhole) {
     ASSERT_EQ(result, 0);
     // Compared whole without printing them: both are many kilobytes.
     EXPECT_TRUE(testsupport::read_file(dir_.file("s.txt")) == before);
-    EXPECT_FALSE(testsupport::file_exists(dir_.file("s.txt.tmp")));
+    EXPECT_TRUE(beside(dir_.path(), "s.txt").empty());
     EXPECT_NE(log_text().find(kCannotSave), std::string::npos);
-    expect_unwritable_line(testsupport::read_file(dir_.file("printed.txt")), dir_.file("s.txt.tmp"),
-                           EFBIG);
+    expect_new_file_unwritable(testsupport::read_file(dir_.file("printed.txt")), dir_.file("s.txt"),
+                               EFBIG);
     load();
     EXPECT_TRUE(str_of("name") == std::string(6000, 'a'));
 #endif
@@ -285,58 +336,96 @@ TEST(SaveLineLimits, ScrambledAndPlainLinesReadAlike) {
     EXPECT_EQ(scrambled.record(0).strdim, plain.record(0).strdim);
 }
 
-struct NameCase {
+struct UnsafeCase {
     const char* label;
-    friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
+    friend void PrintTo(const UnsafeCase& c, std::ostream* os) { *os << c.label; }
     std::string name;
-    bool stays;
+    bool through_a_link;
 };
 
-class FileName : public testing::TestWithParam<NameCase> {};
-
-TEST_P(FileName, StaysInTheGhostFolder) {
-    EXPECT_EQ(script::stays_in_folder(GetParam().name), GetParam().stays);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Names, FileName,
-    testing::Values(NameCase{"plain", "save.txt", true},
-                    NameCase{"subfolder", "data\\save.txt", true},
-                    NameCase{"dots_in_a_name", "a..b.txt", true},
-                    NameCase{"single_dot_part", ".\\save.txt", true}, NameCase{"empty", "", false},
-                    NameCase{"parent", "..\\save.txt", false},
-                    NameCase{"parent_with_slash", "../save.txt", false},
-                    NameCase{"parent_at_the_end", "data/..", false},
-                    NameCase{"parent_deeper", "data\\..\\..\\save.txt", false},
-                    NameCase{"three_dots", ".../save.txt", false},
-                    NameCase{"dots_and_blanks", ". . /save.txt", false},
-                    NameCase{"absolute", "/etc/passwd", false},
-                    NameCase{"root_of_the_drive", "\\save.txt", false},
-                    NameCase{"drive", "C:save.txt", false},
-                    NameCase{"drive_path", "C:\\save.txt", false},
-                    NameCase{"double_byte_with_backslash_byte", "\x95\x5c.txt", true}));
-
-class UnsafeName : public MachineFixture, public testing::WithParamInterface<const char*> {};
+class UnsafeName : public MachineFixture, public testing::WithParamInterface<UnsafeCase> {};
 
 // The file name may come from a request: a name that leads out of the ghost
-// folder is neither written nor read.
+// folder, by its text or through a link among its folders, is neither
+// written nor read, and is refused before anything is tried (nothing on
+// standard output).  The ghost holds "up" and "data/up", links to the folder
+// around it, where outside.txt stands.
 TEST_P(UnsafeName, IsNeitherSavedNorLoaded) {
-    std::filesystem::create_directory(dir_.file("ghost"));
+    namespace fs = std::filesystem;
+    fs::create_directories(dir_.file("ghost/data"));
     testsupport::write_file(dir_.file("outside.txt"), "INT : x : 5\n");
+    std::error_code no_link;
+    for (const char* link : {"ghost/up", "ghost/data/up"})
+        if (!no_link) fs::create_directory_symlink(fs::path(dir_.path()), dir_.file(link), no_link);
+    if (GetParam().through_a_link && no_link)
+        GTEST_SKIP() << "this system makes no symbolic link here: " << no_link.message();
     {
         testsupport::StdoutCapture quiet;
         base_.load_config(config_, dictionary_, log_, dir_.file("ghost/"));
     }
     open_log(0);
-    run(std::string("int x; char f; strcpy(f, \"") + GetParam() + "\"); save(f); load(f);");
+    run("int x; char f; strcpy(f, \"" + GetParam().name + "\"); save(f); load(f);");
     EXPECT_EQ(int_of("x"), 0);
     EXPECT_EQ(testsupport::read_file(dir_.file("outside.txt")), "INT : x : 5\n");
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "ghost" || name == "outside.txt" || name == "script_log2.txt" ||
+                    name.rfind("script", 0) == 0)
+            << "made outside: " << name;
+    }
     const std::string log = log_text();
     EXPECT_NE(log.find(kCannotSave), std::string::npos);
     EXPECT_NE(log.find(kCannotLoad), std::string::npos);
+    EXPECT_EQ(output_.find("File Write Error"), std::string::npos) << output_;
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, UnsafeName, testing::Values("../outside.txt", "..\\\\outside.txt"));
+INSTANTIATE_TEST_SUITE_P(
+    Names, UnsafeName,
+    testing::Values(UnsafeCase{"parent", "../outside.txt", false},
+                    UnsafeCase{"parent_backslash", "..\\\\outside.txt", false},
+                    UnsafeCase{"link_to_a_file_outside", "up/outside.txt", true},
+                    UnsafeCase{"new_file_outside", "up/new.txt", true},
+                    UnsafeCase{"link_deeper", "data\\\\up\\\\outside.txt", true}),
+    [](const testing::TestParamInfo<UnsafeCase>& info) { return std::string(info.param.label); });
+
+// A link at the save file's own name leads nowhere: load does not read
+// through it, and save puts its file in the link's place, leaving what the
+// link pointed to as it was.  So with another name of a file outside.
+TEST_F(SaveFile, FileWithAnotherNameIsNotReadAndIsReplacedBySave) {
+    namespace fs = std::filesystem;
+    testsupport::TempDir outer;
+    const std::string outside = outer.file("outside.txt");
+    testsupport::write_file(outside, "INT : count : 5\n");
+    const struct {
+        const char* label;
+        void (*make)(const std::string& outside, const std::string& path, std::error_code& error);
+    } kinds[] = {
+        {"symbolic_link", [](const std::string& outside, const std::string& path,
+                             std::error_code& error) { fs::create_symlink(outside, path, error); }},
+        {"hard_link", [](const std::string& outside, const std::string& path,
+                         std::error_code& error) { fs::create_hard_link(outside, path, error); }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.label);
+        fs::remove(dir_.file("s.txt"));
+        std::error_code error;
+        kind.make(outside, dir_.file("s.txt"), error);
+        if (error) {
+            std::printf("skipped, as this system makes none here: %s\n", error.message().c_str());
+            continue;
+        }
+        open_log(0);
+        load();
+        EXPECT_EQ(int_of("count"), 0);
+        EXPECT_NE(log_text().find(kCannotLoad), std::string::npos);
+        symbols_.set_symbol_val(number("count"), 7);
+        save();
+        EXPECT_EQ(fs::symlink_status(dir_.file("s.txt")).type(), fs::file_type::regular);
+        EXPECT_NE(saved().find("INT : count : 7\n"), std::string::npos) << saved();
+        EXPECT_EQ(testsupport::read_file(outside), "INT : count : 5\n");
+        symbols_.set_symbol_val(number("count"), 0);
+    }
+}
 
 TEST_F(MachineFixture, SaveIntoASubfolderOfTheGhost) {
     configure("");

@@ -7,6 +7,8 @@
 //   probe_answer.txt      the answer, byte for byte; without it the answer
 //                         is a null block
 //   probe_load_result.txt when present, its number is what load returns
+// They are the test's files, read and written byte for byte in binary mode,
+// which the platform's openers (text files of a ghost) do not give.
 #include <cstdio>
 #include <string>
 
@@ -19,7 +21,7 @@ std::string folder;
 
 std::string read_all(const std::string& name) {
     std::string bytes;
-    std::FILE* file = platform::open_file(folder + name, "rb");
+    std::FILE* file = std::fopen(platform::native_path(folder + name).c_str(), "rb");
     if (file == nullptr) return bytes;
     char piece[4096];
     for (std::size_t n; (n = std::fread(piece, 1, sizeof piece, file)) > 0;) bytes.append(piece, n);
@@ -30,7 +32,7 @@ std::string read_all(const std::string& name) {
 bool exists(const std::string& name) { return platform::path_exists(folder + name); }
 
 void write(const std::string& name, const std::string& bytes, const char* mode) {
-    std::FILE* file = platform::open_file(folder + name, mode);
+    std::FILE* file = std::fopen(platform::native_path(folder + name).c_str(), mode);
     if (file == nullptr) return;
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);

@@ -29,7 +29,7 @@ class ScannerTest : public testing::Test {
     void set_input(const std::string& text) {
         std::string path = dir_.file("input" + std::to_string(files_.size()) + ".vtl");
         testsupport::write_file(path, text);
-        std::FILE* file = platform::open_file(path, "r");
+        std::FILE* file = platform::open_read(path);
         ASSERT_NE(file, nullptr);
         files_.push_back(file);
         scanner_.set_input(file);

@@ -145,7 +145,7 @@ int dic_file::load_config(ini_data& config, dic_data& dictionary, logcode& log, 
 
 int dic_file::find_ini(std::string& path, const std::string& base) {
     for (const char* name : kConfigNames) {
-        std::FILE* file = platform::open_file(base + name, "r");
+        std::FILE* file = platform::open_read(base + name);
         if (file != nullptr) {
             std::fclose(file);
             path = base + name;
@@ -159,7 +159,7 @@ int dic_file::find_ini(std::string& path, const std::string& base) {
 int dic_file::read_ini(ini_data& config, logcode& log, const std::string& base) {
     std::string path;
     std::FILE* file = nullptr;
-    if (find_ini(path, base) != 0) file = platform::open_file(path, "r");
+    if (find_ini(path, base) != 0) file = platform::open_read(path);
     if (file == nullptr) {
         log.write(kNoConfig, 0);
         std::fputs(kNoConfig, stdout);
@@ -182,7 +182,7 @@ void dic_file::parse_ini_line(ini_data& config, std::string line) {
 }
 
 void dic_file::read_dict(dic_data& dictionary, logcode& log, const std::string& path) {
-    std::FILE* file = platform::open_file(path, "r");
+    std::FILE* file = platform::open_read(path);
     if (file == nullptr) {
         const std::string message = kNoDictionaryHead + path + kNoDictionaryTail;
         log.write(message, 0);

@@ -7,12 +7,6 @@
 #include "platform/platform.h"
 
 namespace shiori {
-namespace {
-
-// Append in text mode, as the Windows runtime understands "a".
-const char kAppendText[] = "a";
-
-}  // namespace
 
 void report_unwritable(const std::string& path, int error) {
     kit::print("File Write Error : " + path + " : " + std::strerror(error) + "\n");
@@ -84,7 +78,7 @@ int logcode::write_request_dump(std::string title, const s20_data& request, std:
 }
 
 std::FILE* logcode::open_file() {
-    std::FILE* file = platform::open_file(path_, kAppendText);
+    std::FILE* file = platform::open_append(path_);
     if (file != nullptr) {
         unwritable_reported_ = false;
     } else if (enabled_ == 1 && !unwritable_reported_) {

@@ -274,17 +274,18 @@ TEST_F(Vetrel, AllocationFailureInLoadOrUnloadAnswers0) {
 }
 #endif
 
-#ifndef _WIN32
 // What a ghost folder prepared by someone else may hold at a log's name: a
 // FIFO that nobody reads, so that an open that waited for a reader would
-// never return, or a link to a file outside the folder, which would let the
-// request texts in the log be appended to any file.
+// never return, or a link or another name of a file outside the folder,
+// which would let the request texts in the log be appended to any file.
+enum class Foreign { fifo, link, hard_link };
+
 struct ForeignLogCase {
     const char* label;
     friend void PrintTo(const ForeignLogCase& c, std::ostream* os) { *os << c.label; }
     std::string config;
     std::string log;  // the log's file name
-    bool fifo;        // a FIFO, else a link to a file outside
+    Foreign kind;
 };
 
 class ForeignLog : public Vetrel, public testing::WithParamInterface<ForeignLogCase> {};
@@ -297,17 +298,25 @@ TEST_P(ForeignLog, IsRefusedAsALogThatDoesNotOpen) {
     const std::string outside = outer.file("outside.txt");
     testsupport::write_file(outside, "kept\n");
     const std::string path = ghost_.file(c.log);
-    if (c.fifo) {
+    int refusal = EMLINK;
+#ifndef _WIN32
+    if (c.kind == Foreign::fifo) {
         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    } else {
+        refusal = ENXIO;
+    } else if (c.kind == Foreign::link) {
         ASSERT_EQ(::symlink(outside.c_str(), path.c_str()), 0);
+        refusal = ELOOP;
     }
+#endif
+    if (c.kind == Foreign::hard_link) std::filesystem::create_hard_link(outside, path);
     const std::filesystem::file_type kind = std::filesystem::symlink_status(path).type();
     testsupport::write_file(ghost_.file("main.vtl"), "int x;\n");
     testsupport::write_file(ghost_.file("vetrel.ini"), c.config + "script : main.vtl\n");
     std::string printed;
     {
+#ifndef _WIN32
         testsupport::Watchdog watchdog(60, "a load opened a log on a FIFO");
+#endif
         testsupport::StdoutCapture capture;
         EXPECT_EQ(library_.load(ghost_.path()), 1);
         printed = capture.take();
@@ -315,8 +324,7 @@ TEST_P(ForeignLog, IsRefusedAsALogThatDoesNotOpen) {
                   "SHIORI/3.0 200 OK\r\nValue: Vetrel\r\nCharset: Shift_JIS\r\n\r\n");
         unload();
     }
-    const std::string line =
-        "File Write Error : " + path + " : " + std::strerror(c.fifo ? ENXIO : ELOOP) + "\n";
+    const std::string line = "File Write Error : " + path + " : " + std::strerror(refusal) + "\n";
     const std::size_t at = printed.find(line);
     EXPECT_NE(at, std::string::npos) << printed;
     EXPECT_EQ(printed.find(line, at + 1), std::string::npos) << "said once: " << printed;
@@ -324,25 +332,36 @@ TEST_P(ForeignLog, IsRefusedAsALogThatDoesNotOpen) {
     EXPECT_EQ(std::filesystem::symlink_status(path).type(), kind) << "left as it was";
 }
 
+const std::string kShioriStatic = "shiori_log : on\nshiori_loglv : 2\n";
+const std::string kShioriDynamic = "shiori_log : on\nshiori_logmode : DYNAMIC\nshiori_loglv : 2\n";
+const std::string kScriptStatic = "script_log : on\nscript_loglv : 10\n";
+const std::string kScriptDynamic = "script_log : on\nscript_logmode : dynamic\nscript_loglv : 10\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Table, ForeignLog,
     testing::Values(
-        ForeignLogCase{"shiori_log_static_fifo", "shiori_log : on\n", "vetrel_log.txt", true},
+#ifndef _WIN32
+        ForeignLogCase{"shiori_log_static_fifo", "shiori_log : on\n", "vetrel_log.txt",
+                       Foreign::fifo},
         ForeignLogCase{"shiori_log_dynamic_fifo", "shiori_log : on\nshiori_logmode : DYNAMIC\n",
-                       "vetrel_log.txt", true},
-        ForeignLogCase{"script_log_static_fifo", "script_log : on\n", "script_log2.txt", true},
-        ForeignLogCase{"shiori_log_static_link", "shiori_log : on\nshiori_loglv : 2\n",
-                       "vetrel_log.txt", false},
-        ForeignLogCase{"shiori_log_dynamic_link",
-                       "shiori_log : on\nshiori_logmode : DYNAMIC\nshiori_loglv : 2\n",
-                       "vetrel_log.txt", false},
-        ForeignLogCase{"script_log_dynamic_link",
-                       "script_log : on\nscript_logmode : dynamic\nscript_loglv : 10\n",
-                       "script_log2.txt", false}),
+                       "vetrel_log.txt", Foreign::fifo},
+        ForeignLogCase{"script_log_static_fifo", "script_log : on\n", "script_log2.txt",
+                       Foreign::fifo},
+        ForeignLogCase{"shiori_log_static_link", kShioriStatic, "vetrel_log.txt", Foreign::link},
+        ForeignLogCase{"shiori_log_dynamic_link", kShioriDynamic, "vetrel_log.txt", Foreign::link},
+        ForeignLogCase{"script_log_dynamic_link", kScriptDynamic, "script_log2.txt", Foreign::link},
+#endif
+        ForeignLogCase{"shiori_log_static_hard_link", kShioriStatic, "vetrel_log.txt",
+                       Foreign::hard_link},
+        ForeignLogCase{"shiori_log_dynamic_hard_link", kShioriDynamic, "vetrel_log.txt",
+                       Foreign::hard_link},
+        ForeignLogCase{"script_log_static_hard_link", kScriptStatic, "script_log2.txt",
+                       Foreign::hard_link},
+        ForeignLogCase{"script_log_dynamic_hard_link", kScriptDynamic, "script_log2.txt",
+                       Foreign::hard_link}),
     [](const testing::TestParamInfo<ForeignLogCase>& info) {
         return std::string(info.param.label);
     });
-#endif
 
 TEST_F(Vetrel, RequestsWorkWithoutLoad) {
     EXPECT_EQ(send("GET SHIORI/3.0\r\nID: name\r\n"),
@@ -595,6 +614,33 @@ TEST_F(Vetrel, AllocationFailureInsideAnInlineEventLeavesNoNestingBehind) {
     }
     EXPECT_EQ(answer, "SHIORI/3.0 500 Internal Server Error\r\nCharset: Shift_JIS\r\n\r\n");
     for (int i = 0; i < 60; ++i) ASSERT_EQ(send(chain), full) << "request " << i;
+    unload();
+}
+#endif
+
+#ifdef __linux__
+// A program that the host starts after loading the library gets none of its
+// files.  With STATIC logs the library holds both log files open for as
+// long as the ghost is loaded; the child lists what it holds itself.
+TEST_F(Vetrel, ProgramTheHostStartsAfterLoadHoldsNoFileOfTheGhost) {
+    testsupport::write_file(ghost_.file("main.vtl"), "int x;\n");
+    load("shiori_log : on\nscript_log : on\nscript : main.vtl\n");
+    std::string held_here;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code gone;
+        held_here += std::filesystem::read_symlink(entry.path(), gone).string() + "\n";
+    }
+    for (const char* log : {"vetrel_log.txt", "script_log2.txt"})
+        EXPECT_NE(held_here.find(ghost_.file(log)), std::string::npos) << log << "\n" << held_here;
+    std::FILE* child = ::popen("ls -l /proc/self/fd/", "r");
+    ASSERT_NE(child, nullptr);
+    std::string held_there;
+    char piece[4096];
+    for (std::size_t n; (n = std::fread(piece, 1, sizeof piece, child)) > 0;)
+        held_there.append(piece, n);
+    EXPECT_EQ(::pclose(child), 0);
+    EXPECT_NE(held_there.find("/proc/"), std::string::npos) << "the child listed its files";
+    EXPECT_EQ(held_there.find(ghost_.path()), std::string::npos) << held_there;
     unload();
 }
 #endif
