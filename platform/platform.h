@@ -5,8 +5,9 @@
 // memory blocks that cross a library boundary, dynamic libraries, stream
 // sockets, the existence test of a path, text files (read, appended to,
 // created, and reached inside a folder without a link), sleeping and local
-// time.  There is one POSIX and one Win32 implementation; nothing else in the
-// tree includes <windows.h>, <dlfcn.h> or socket headers.
+// time; and, for the test suites, memory pages that end at an unreadable one.
+// There is one POSIX and one Win32 implementation; nothing else in the tree
+// includes <windows.h>, <dlfcn.h> or socket headers.
 //
 // No file or socket opened here goes to a program that the host starts
 // after loading a library: each is close-on-exec on POSIX; on Windows its
@@ -65,6 +66,18 @@ std::string take_block(memory_handle block, long length);
 // Returns a new block holding exactly the bytes of `text` (no terminator),
 // or null when the allocation failed.  Raises nothing.
 memory_handle make_block(std::string_view text);
+
+// ---- memory pages ------------------------------------------------------------
+
+// Readable and writable pages of at least size bytes, followed at once by a
+// page that no access may touch, so that reading one byte past the readable
+// pages stops the program.  For the test suites' buffers that must end
+// exactly where a text ends.  *readable gets the size of the readable pages
+// (size rounded up to whole pages, at least one); null when the system
+// refuses.
+char* guarded_pages(std::size_t size, std::size_t* readable);
+// Gives back the pages of guarded_pages, readable being what it reported.
+void free_guarded_pages(char* pages, std::size_t readable);
 
 // ---- dynamic libraries ------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // POSIX side of the platform layer.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,25 @@ namespace platform {
 memory_handle block_alloc(std::size_t n) { return std::malloc(n == 0 ? 1 : n); }
 
 void block_free(memory_handle block) { std::free(block); }
+
+char* guarded_pages(std::size_t size, std::size_t* readable) {
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t pages = (size / page + 1) * page;
+    void* region =
+        ::mmap(nullptr, pages + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (region == MAP_FAILED) return nullptr;
+    if (::mprotect(static_cast<char*>(region) + pages, page, PROT_NONE) != 0) {
+        ::munmap(region, pages + page);
+        return nullptr;
+    }
+    *readable = pages;
+    return static_cast<char*>(region);
+}
+
+void free_guarded_pages(char* pages, std::size_t readable) {
+    if (pages != nullptr)
+        ::munmap(pages, readable + static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)));
+}
 
 std::string native_path(const std::string& path) {
     std::string native = path;

@@ -20,6 +20,26 @@ void block_free(memory_handle block) {
     if (block != nullptr) ::GlobalFree(static_cast<HGLOBAL>(block));
 }
 
+char* guarded_pages(std::size_t size, std::size_t* readable) {
+    SYSTEM_INFO info;
+    ::GetSystemInfo(&info);
+    const std::size_t page = info.dwPageSize;
+    const std::size_t pages = (size / page + 1) * page;
+    void* region = ::VirtualAlloc(nullptr, pages + page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (region == nullptr) return nullptr;
+    DWORD was = 0;
+    if (::VirtualProtect(static_cast<char*>(region) + pages, page, PAGE_NOACCESS, &was) == 0) {
+        ::VirtualFree(region, 0, MEM_RELEASE);
+        return nullptr;
+    }
+    *readable = pages;
+    return static_cast<char*>(region);
+}
+
+void free_guarded_pages(char* pages, std::size_t) {
+    if (pages != nullptr) ::VirtualFree(pages, 0, MEM_RELEASE);
+}
+
 std::string native_path(const std::string& path) { return path; }
 
 bool path_exists(const std::string& path) {

@@ -32,7 +32,7 @@ declare -A allowed=(
   [notify_plugin]="notify_plugin kit platform"
   [console_monitor]="console_monitor platform"
   [test_console]="test_console monitor_plugin kit platform"
-  [testing]="testing"
+  [testing]="testing platform"
   [bench]="bench host shiori/road script shiori/data kit platform"
   [fuzz]="fuzz host shiori/road script shiori/data monitor_plugin notify_plugin console_monitor kit platform testing"
 )
