@@ -39,10 +39,42 @@ void release_ghost() {
     slot.reset();
 }
 
+// One call of an export.  A call that comes while another is running on the
+// host's thread can come only from a ghost that names this very library as
+// a plug-in of its own (a SHIORI library usually sits in its ghost's
+// folder): the plug-in caller would load it, and its load would release the
+// ghost whose load or request is running under it.  Such a call does
+// nothing: load and unload answer 0, which the plug-in caller counts as a
+// plug-in that did not load, and request its failure answer.
+class ExportCall {
+  public:
+    ExportCall() : outermost_(!running()) { running() = true; }
+    ~ExportCall() {
+        if (outermost_) running() = false;
+    }
+    ExportCall(const ExportCall&) = delete;
+    ExportCall& operator=(const ExportCall&) = delete;
+
+    bool reentered() const { return !outermost_; }
+
+  private:
+    static bool& running() {
+        static bool flag = false;
+        return flag;
+    }
+
+    bool outermost_;
+};
+
 }  // namespace
 
 LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL load(platform::memory_handle block,
                                                              platform::boundary_length length) {
+    const ExportCall call;
+    if (call.reentered()) {
+        platform::block_free(block);
+        return 0;
+    }
     return kit::guarded_step([&] {
         std::string directory = platform::take_block(block, length);
         release_ghost();
@@ -51,6 +83,8 @@ LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL load(platform::memory_ha
 }
 
 LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL unload() {
+    const ExportCall call;
+    if (call.reentered()) return 0;
     return kit::guarded_step([] { shiori::shiori_unload(ghost()); });
 }
 
@@ -59,6 +93,11 @@ LIBRARY_EXPORT platform::boundary_length PLATFORM_CDECL unload() {
 // block, a null length pointer or a negative length is an empty request.
 LIBRARY_EXPORT platform::memory_handle PLATFORM_CDECL request(platform::memory_handle block,
                                                               platform::boundary_length* length) {
+    const ExportCall call;
+    if (call.reentered()) {
+        platform::block_free(block);
+        return kit::give_answer(kit::shiori_failure_answer, length);
+    }
     return kit::guarded_request(block, length, kit::shiori_failure_answer,
                                 [](std::string& text) { shiori::answer_request(ghost(), text); });
 }

@@ -644,3 +644,39 @@ TEST_F(Vetrel, ProgramTheHostStartsAfterLoadHoldsNoFileOfTheGhost) {
     unload();
 }
 #endif
+
+// Mended: a ghost that named its own SHIORI library as a plug-in crashed the
+// host: the plug-in caller loaded the library the host had loaded (the same
+// file), whose load released the ghost whose load or request was running.
+// Now a call into the library while one of its calls runs does nothing, and
+// the plug-in counts as one that did not load.
+TEST(VetrelAsItsOwnPlugin, IsNotLoadedAndTheGhostGoesOn) {
+    testsupport::TempDir ghost;
+    const std::string name = std::filesystem::path(VETREL_LIBRARY).filename().string();
+    std::filesystem::copy_file(VETREL_LIBRARY, ghost.file(name));
+    testsupport::write_file(ghost.file("words.txt"),
+                            "vetrel event OnCalled : called ${System.Request.Reference0}\n");
+    testsupport::write_file(ghost.file("s.vtl"),
+                            "char a[]; int r;\n"
+                            "if (strcmp(System.Request.Event, \"OnCall\") == 0) {\n"
+                            "  strcpy(a[0], \"x\");\n"
+                            "  r = saoricall(\"again\", 1, a);\n"
+                            "  strcpy(System.UserEvent, \"OnCalled\");\n"
+                            "  strcpy(System.UserReference0, itoa(r));\n"
+                            "}\n");
+    testsupport::write_file(ghost.file("vetrel.ini"),
+                            "dict : words.txt\nscript : s.vtl\nsaori : " + name +
+                                " self preload\nsaori : " + name + " again loadoncall\n");
+    host::LibraryClient library;
+    // The host loads the copy in the ghost's folder, as a host does.
+    ASSERT_TRUE(library.open(ghost.file(name))) << library.why();
+    testsupport::StdoutCapture capture;
+    EXPECT_EQ(library.load(ghost.path()), 1);
+    for (int i = 0; i < 2; ++i) {
+        std::string answer;
+        EXPECT_TRUE(library.request("GET SHIORI/3.0\r\nID: OnCall\r\n\r\n", &answer));
+        EXPECT_EQ(answer, "SHIORI/3.0 200 OK\r\nValue: called -1\r\nCharset: Shift_JIS\r\n\r\n");
+    }
+    EXPECT_EQ(library.unload(), 1);
+    library.close();
+}
