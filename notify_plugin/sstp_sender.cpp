@@ -60,18 +60,19 @@ class SocketHolder {
 
 // One deadline for a whole step that may make progress slowly: each wait in
 // it is given only what is left, so that a peer that keeps moving a few bytes
-// cannot stretch the step without end.
+// cannot stretch the step without end, and the step ends when the deadline
+// does, not up to a second after it.
 class Deadline {
     using clock = std::chrono::steady_clock;
 
   public:
-    explicit Deadline(int seconds) : end_(clock::now() + std::chrono::seconds(seconds)) {}
-    // The seconds left, rounded up so that no wait ends before the deadline
-    // does; 0 once it has passed.
-    int seconds_left() const {
+    explicit Deadline(std::chrono::milliseconds wait) : end_(clock::now() + wait) {}
+    // The milliseconds left, rounded up so that no wait ends before the
+    // deadline does; 0 once it has passed.
+    std::chrono::milliseconds left() const {
         const clock::duration left = end_ - clock::now();
-        if (left <= clock::duration::zero()) return 0;
-        return static_cast<int>(std::chrono::ceil<std::chrono::seconds>(left).count());
+        if (left <= clock::duration::zero()) return std::chrono::milliseconds::zero();
+        return std::chrono::ceil<std::chrono::milliseconds>(left);
     }
 
   private:
@@ -80,16 +81,20 @@ class Deadline {
 
 // Sends every byte of the text, as many calls as it takes.  false on a
 // socket error (a listener that has gone away included) and when the whole
-// text has not gone out within wait_seconds.
-bool send_all(platform::socket_handle socket, const std::string& text, int wait_seconds) {
-    const Deadline deadline(wait_seconds);
+// text has not gone out within wait.
+bool send_all(platform::socket_handle socket, const std::string& text,
+              std::chrono::milliseconds wait) {
+    const Deadline deadline(wait);
     std::size_t sent = 0;
     while (sent < text.size()) {
-        const int wait = deadline.seconds_left();
-        if (wait == 0) return false;
+        const std::chrono::milliseconds left = deadline.left();
+        if (left.count() == 0) return false;
         std::size_t chunk = text.size() - sent;
         if (chunk > kSendChunkBytes) chunk = kSendChunkBytes;
-        long n = platform::tcp_send(socket, text.data() + sent, chunk, wait);
+        long n = platform::tcp_send(socket, text.data() + sent, chunk, left);
+        // The deadline alone says when the step is over: a system timer may
+        // end a wait a little early.
+        if (n == platform::tcp_timed_out) continue;
         if (n <= 0) return false;
         sent += static_cast<std::size_t>(n);
     }
@@ -100,14 +105,15 @@ bool send_all(platform::socket_handle socket, const std::string& text, int wait_
 // wait runs out, and returns the last piece read (empty when none came).
 // The wait is one deadline for the whole reply, so that a listener that
 // trickles bytes without ever closing is cut off as well.
-std::string read_last_reply_piece(platform::socket_handle socket, int wait_seconds) {
-    const Deadline deadline(wait_seconds);
+std::string read_last_reply_piece(platform::socket_handle socket, std::chrono::milliseconds wait) {
+    const Deadline deadline(wait);
     std::string last;
     char piece[reply_piece_bytes];
     for (;;) {
-        const int wait = deadline.seconds_left();
-        if (wait == 0) break;
-        long n = platform::tcp_recv(socket, piece, sizeof piece, wait);
+        const std::chrono::milliseconds left = deadline.left();
+        if (left.count() == 0) break;
+        long n = platform::tcp_recv(socket, piece, sizeof piece, left);
+        if (n == platform::tcp_timed_out) continue;
         if (n <= 0) break;
         last.assign(piece, static_cast<std::size_t>(n));
     }

@@ -15,6 +15,7 @@
 #ifndef VETREL_NOTIFY_PLUGIN_SSTP_SENDER_H
 #define VETREL_NOTIFY_PLUGIN_SSTP_SENDER_H
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,16 +32,16 @@ struct NotifyMessage {
     std::string text;
 };
 
-// How long each step may wait, in seconds.
+// How long each step may wait.
 struct SendLimits {
     // For the listener to accept the connection.
-    int connect = 5;
+    std::chrono::milliseconds connect = std::chrono::seconds(5);
     // For the whole text to go out, counted from the start of the send, not
     // from each piece: a text not all out by then fails the send.
-    int send = 5;
+    std::chrono::milliseconds send = std::chrono::seconds(5);
     // Once the text is out, for the listener to finish its reply and close;
     // when it runs out, the text counts as sent.
-    int reply = 3;
+    std::chrono::milliseconds reply = std::chrono::seconds(3);
 };
 // The reply is read in pieces of at most this many bytes; only the last
 // piece is printed.

@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "platform.h"
@@ -62,12 +64,13 @@ namespace {
 
 // Waits until the socket is ready for the given events; 1 ready, 0 timeout,
 // -1 error.
-int wait_ready(socket_handle s, short events, int timeout_seconds) {
+int wait_ready(socket_handle s, short events, std::chrono::milliseconds timeout) {
     struct pollfd p;
     p.fd = static_cast<int>(s);
     p.events = events;
     p.revents = 0;
-    int timeout_ms = timeout_seconds < 0 ? -1 : timeout_seconds * 1000;
+    const int timeout_ms =
+        static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 0, INT_MAX));
     for (;;) {
         int r = ::poll(&p, 1, timeout_ms);
         if (r < 0 && errno == EINTR) continue;
@@ -78,7 +81,8 @@ int wait_ready(socket_handle s, short events, int timeout_seconds) {
 
 }  // namespace
 
-bool tcp_connect(socket_handle s, std::uint32_t address, std::uint16_t port, int timeout_seconds) {
+bool tcp_connect(socket_handle s, std::uint32_t address, std::uint16_t port,
+                 std::chrono::milliseconds timeout) {
     struct sockaddr_in peer;
     std::memset(&peer, 0, sizeof peer);
     peer.sin_family = AF_INET;
@@ -89,7 +93,7 @@ bool tcp_connect(socket_handle s, std::uint32_t address, std::uint16_t port, int
     ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
     int r = ::connect(fd, reinterpret_cast<struct sockaddr*>(&peer), sizeof peer);
     bool connected = r == 0;
-    if (!connected && errno == EINPROGRESS && wait_ready(s, POLLOUT, timeout_seconds) == 1) {
+    if (!connected && errno == EINPROGRESS && wait_ready(s, POLLOUT, timeout) == 1) {
         int error = 0;
         socklen_t len = sizeof error;
         connected = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
@@ -98,7 +102,8 @@ bool tcp_connect(socket_handle s, std::uint32_t address, std::uint16_t port, int
     return connected;
 }
 
-long tcp_send(socket_handle s, const char* data, std::size_t length, int timeout_seconds) {
+long tcp_send(socket_handle s, const char* data, std::size_t length,
+              std::chrono::milliseconds timeout) {
     // Without blocking, so that a peer that stops reading cannot hold the
     // call past the wait for room.
 #ifdef MSG_NOSIGNAL
@@ -107,8 +112,8 @@ long tcp_send(socket_handle s, const char* data, std::size_t length, int timeout
     const int flags = MSG_DONTWAIT;
 #endif
     for (;;) {
-        int ready = wait_ready(s, POLLOUT, timeout_seconds);
-        if (ready == 0) return -2;
+        int ready = wait_ready(s, POLLOUT, timeout);
+        if (ready == 0) return tcp_timed_out;
         if (ready < 0) return -1;
         ssize_t n = ::send(static_cast<int>(s), data, length, flags);
         if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
@@ -116,9 +121,9 @@ long tcp_send(socket_handle s, const char* data, std::size_t length, int timeout
     }
 }
 
-long tcp_recv(socket_handle s, char* data, std::size_t length, int timeout_seconds) {
-    int ready = wait_ready(s, POLLIN, timeout_seconds);
-    if (ready == 0) return -2;
+long tcp_recv(socket_handle s, char* data, std::size_t length, std::chrono::milliseconds timeout) {
+    int ready = wait_ready(s, POLLIN, timeout);
+    if (ready == 0) return tcp_timed_out;
     if (ready < 0) return -1;
     for (;;) {
         ssize_t n = ::recv(static_cast<int>(s), data, length, 0);
@@ -159,8 +164,8 @@ socket_handle tcp_listen_loopback(std::uint16_t port, std::uint16_t* bound_port)
     return s;
 }
 
-socket_handle tcp_accept(socket_handle listener, int timeout_seconds) {
-    if (wait_ready(listener, POLLIN, timeout_seconds) != 1) return invalid_socket;
+socket_handle tcp_accept(socket_handle listener, std::chrono::milliseconds timeout) {
+    if (wait_ready(listener, POLLIN, timeout) != 1) return invalid_socket;
 #ifdef SOCK_CLOEXEC
     int fd = ::accept4(static_cast<int>(listener), nullptr, nullptr, SOCK_CLOEXEC);
 #else

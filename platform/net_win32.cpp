@@ -8,6 +8,8 @@
 #include <windows.h>
 // clang-format on
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform.h"
@@ -52,18 +54,19 @@ socket_handle tcp_socket() { return kept_from_children(::socket(AF_INET, SOCK_ST
 namespace {
 
 // 1 ready, 0 timeout, -1 error.
-int wait_ready(socket_handle s, bool for_write, int timeout_seconds) {
+int wait_ready(socket_handle s, bool for_write, std::chrono::milliseconds timeout) {
     fd_set set;
     FD_ZERO(&set);
     FD_SET(native(s), &set);
     fd_set errors;
     FD_ZERO(&errors);
     FD_SET(native(s), &errors);
+    const long ms =
+        static_cast<long>(std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 0, INT_MAX));
     struct timeval limit;
-    limit.tv_sec = timeout_seconds;
-    limit.tv_usec = 0;
-    int r = ::select(0, for_write ? nullptr : &set, for_write ? &set : nullptr, &errors,
-                     timeout_seconds < 0 ? nullptr : &limit);
+    limit.tv_sec = ms / 1000;
+    limit.tv_usec = ms % 1000 * 1000;
+    int r = ::select(0, for_write ? nullptr : &set, for_write ? &set : nullptr, &errors, &limit);
     if (r < 0) return -1;
     if (r == 0) return 0;
     return FD_ISSET(native(s), &set) ? 1 : -1;
@@ -71,7 +74,8 @@ int wait_ready(socket_handle s, bool for_write, int timeout_seconds) {
 
 }  // namespace
 
-bool tcp_connect(socket_handle s, std::uint32_t address, std::uint16_t port, int timeout_seconds) {
+bool tcp_connect(socket_handle s, std::uint32_t address, std::uint16_t port,
+                 std::chrono::milliseconds timeout) {
     struct sockaddr_in peer;
     std::memset(&peer, 0, sizeof peer);
     peer.sin_family = AF_INET;
@@ -82,23 +86,24 @@ bool tcp_connect(socket_handle s, std::uint32_t address, std::uint16_t port, int
     int r = ::connect(native(s), reinterpret_cast<struct sockaddr*>(&peer), sizeof peer);
     bool connected = r == 0;
     if (!connected && ::WSAGetLastError() == WSAEWOULDBLOCK) {
-        connected = wait_ready(s, true, timeout_seconds) == 1;
+        connected = wait_ready(s, true, timeout) == 1;
     }
     u_long off = 0;
     ::ioctlsocket(native(s), FIONBIO, &off);
     return connected;
 }
 
-long tcp_send(socket_handle s, const char* data, std::size_t length, int timeout_seconds) {
+long tcp_send(socket_handle s, const char* data, std::size_t length,
+              std::chrono::milliseconds timeout) {
     // Without blocking, so that a peer that stops reading cannot hold the
     // call past the wait for room.
     u_long on = 1;
     ::ioctlsocket(native(s), FIONBIO, &on);
     long result;
     for (;;) {
-        int ready = wait_ready(s, true, timeout_seconds);
+        int ready = wait_ready(s, true, timeout);
         if (ready <= 0) {
-            result = ready == 0 ? -2 : -1;
+            result = ready == 0 ? tcp_timed_out : -1;
             break;
         }
         int n = ::send(native(s), data, static_cast<int>(length), 0);
@@ -111,9 +116,9 @@ long tcp_send(socket_handle s, const char* data, std::size_t length, int timeout
     return result;
 }
 
-long tcp_recv(socket_handle s, char* data, std::size_t length, int timeout_seconds) {
-    int ready = wait_ready(s, false, timeout_seconds);
-    if (ready == 0) return -2;
+long tcp_recv(socket_handle s, char* data, std::size_t length, std::chrono::milliseconds timeout) {
+    int ready = wait_ready(s, false, timeout);
+    if (ready == 0) return tcp_timed_out;
     if (ready < 0) return -1;
     int n = ::recv(native(s), data, static_cast<int>(length), 0);
     return n == SOCKET_ERROR ? -1 : n;
@@ -144,8 +149,8 @@ socket_handle tcp_listen_loopback(std::uint16_t port, std::uint16_t* bound_port)
     return s;
 }
 
-socket_handle tcp_accept(socket_handle listener, int timeout_seconds) {
-    if (wait_ready(listener, false, timeout_seconds) != 1) return invalid_socket;
+socket_handle tcp_accept(socket_handle listener, std::chrono::milliseconds timeout) {
+    if (wait_ready(listener, false, timeout) != 1) return invalid_socket;
     return kept_from_children(::accept(native(listener), nullptr, nullptr));
 }
 

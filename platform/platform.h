@@ -20,6 +20,7 @@
 #ifndef VETREL_PLATFORM_PLATFORM_H
 #define VETREL_PLATFORM_PLATFORM_H
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -339,16 +340,26 @@ void net_cleanup();
 bool resolve_host(const std::string& host, std::uint32_t* address);
 // A new stream socket of the Internet family.
 socket_handle tcp_socket();
-// Connects to address:port, waiting at most timeout_seconds.
+// The waits of the socket functions are given to the millisecond, so that a
+// caller with one deadline for a whole exchange can wait exactly what is
+// left of it.  A negative wait is no wait.
+
+// Connects to address:port, waiting at most timeout.
 bool tcp_connect(socket_handle socket, std::uint32_t address, std::uint16_t port,
-                 int timeout_seconds);
-// Sends up to `length` bytes once, waiting at most timeout_seconds for room
-// to send any: the number sent (at least 1 when length is), -1 on an error,
-// -2 on a timeout.  A peer that closed early gives an error, never a signal.
-long tcp_send(socket_handle socket, const char* data, std::size_t length, int timeout_seconds);
-// Receives up to `length` bytes, waiting at most timeout_seconds: the number
-// received, 0 when the peer closed, -1 on an error, -2 on a timeout.
-long tcp_recv(socket_handle socket, char* data, std::size_t length, int timeout_seconds);
+                 std::chrono::milliseconds timeout);
+// What tcp_send and tcp_recv give when their wait ran out.
+constexpr long tcp_timed_out = -2;
+// Sends up to `length` bytes once, waiting at most timeout for room to send
+// any: the number sent (at least 1 when length is), -1 on an error,
+// tcp_timed_out on a timeout.  A peer that closed early gives an error,
+// never a signal.
+long tcp_send(socket_handle socket, const char* data, std::size_t length,
+              std::chrono::milliseconds timeout);
+// Receives up to `length` bytes, waiting at most timeout: the number
+// received, 0 when the peer closed, -1 on an error, tcp_timed_out on a
+// timeout.
+long tcp_recv(socket_handle socket, char* data, std::size_t length,
+              std::chrono::milliseconds timeout);
 // Shuts both directions down.
 void tcp_shutdown(socket_handle socket);
 void tcp_close(socket_handle socket);
@@ -356,8 +367,8 @@ void tcp_close(socket_handle socket);
 // A listening socket on 127.0.0.1.  port 0 picks a free port; the port bound
 // is stored in *bound_port.  invalid_socket when the port is taken.
 socket_handle tcp_listen_loopback(std::uint16_t port, std::uint16_t* bound_port);
-// Accepts one connection, waiting at most timeout_seconds.
-socket_handle tcp_accept(socket_handle listener, int timeout_seconds);
+// Accepts one connection, waiting at most timeout.
+socket_handle tcp_accept(socket_handle listener, std::chrono::milliseconds timeout);
 
 }  // namespace platform
 

@@ -1,5 +1,5 @@
-// The script engine of one ghost, and the interface by which the request
-// road runs a ghost's script.
+// The script engine of one ghost: the script runner (script_runner.h) that
+// the request road uses.
 //
 // At load the road compiles the ghost's script once (vetrel_script_init): the
 // script file is copied through the scrambled-line filter into
@@ -27,6 +27,7 @@
 #include "script/code.h"
 #include "script/expr_node.h"
 #include "script/machine.h"
+#include "script/request_symbols.h"
 #include "script/saori_call.h"
 #include "script/scanner.h"
 #include "script/script.h"
@@ -40,22 +41,6 @@ class s20_data;
 }
 
 namespace script {
-
-// What the request road asks of a ghost's script.
-class ScriptRunner {
-  public:
-    virtual ~ScriptRunner() = default;
-    // Sets up the script log, compiles the script file at path and builds
-    // the SAORI table.  1 when the file was read and compiled, 0 when it (or
-    // its temporary copy) did not open; nothing is compiled then.
-    virtual int vetrel_script_init(std::string path) = 0;
-    // Runs the compiled code for one request (nothing when its event is
-    // empty), rewriting the request's event and references in place as the
-    // script chose.  The machine's result, 1; 0 for an empty event.
-    virtual int vetrel_script_execute(shiori::s20_data& request) = 0;
-    // Frees the node area, unloads every plug-in, closes the script log.
-    virtual void vetrel_script_end() = 0;
-};
 
 // The engine's parts, in the order they are built.  The SAORI table and the
 // machine keep references to the parts before them and to the ghost's

@@ -1,15 +1,11 @@
-// The parts of the script runner that the engine and its tests share: the
-// request into the script's System symbols and back.
+// What the request road asks of a ghost's script: compile it once at load,
+// run it for every request the dispatcher takes, end it at unload.  The
+// engine (engine.h) is the one that a ghost runs; the road's tests put a
+// runner of their own in its place to watch the calls.
 #ifndef VETREL_SCRIPT_SCRIPT_RUNNER_H
 #define VETREL_SCRIPT_SCRIPT_RUNNER_H
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
-#include <vector>
-
-#include "script/symbol.h"
-#include "shiori/data/logcode.h"
 
 namespace shiori {
 class s20_data;
@@ -17,50 +13,19 @@ class s20_data;
 
 namespace script {
 
-// References numbered this high or higher get no System symbols: the
-// symbols stay for the engine's life and every run lists them, so one
-// request naming Reference65535 would slow every later request.  The
-// request record keeps them for the dictionary.
-constexpr unsigned kSystemReferences = 256;
-
-// The System symbols that carry a request into the script and back.  Every
-// run sets and reads them, so their numbers are looked up once and kept
-// while the table's layout stays the same.  One instance serves one table.
-class RequestSymbols {
+class ScriptRunner {
   public:
-    // The request into the System symbols: its event and references below
-    // kSystemReferences, and empty user symbols beside them.  Missing
-    // symbols are added as strings, in that order.  Every other System
-    // symbol is emptied of what an earlier run left in it.
-    void set(Symbol& symbols, const shiori::s20_data& request);
-    // When the script set "System.UserEvent", the request takes it as its
-    // event and rebuilds its references from every "System.UserReference"
-    // symbol; otherwise the request stays as it is.  Traced to log.
-    void system_entry_output(Symbol& symbols, shiori::s20_data& request, shiori::logcode& log);
-
-  private:
-    // The number of the symbol of slot: 0 the event, 1 the user event, then
-    // reference i at 2 + 2i and user reference i after it.
-    std::int32_t number(Symbol& symbols, std::size_t slot) {
-        if (layout_ == symbols.layout() && slot < numbers_.size()) return numbers_[slot];
-        return take_numbers(symbols, slot);
-    }
-    // number() when slot is not taken yet or the layout changed.
-    std::int32_t take_numbers(Symbol& symbols, std::size_t slot);
-
-    // The slot of symbol n, or kNoSlot when number() has not taken it since
-    // the layout last changed.
-    std::size_t slot_of(std::int32_t n) const {
-        const std::size_t at = static_cast<std::size_t>(n);
-        return at < slots_.size() ? slots_[at] : kNoSlot;
-    }
-
-    static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
-
-    std::uint64_t layout_ = 0;
-    std::vector<std::int32_t> numbers_;  // index: slot
-    std::vector<std::size_t> slots_;     // index: symbol number; its slot, or kNoSlot
-    std::string name_;
+    virtual ~ScriptRunner() = default;
+    // Sets up the script log, compiles the script file at path and builds
+    // the SAORI table.  1 when the file was read and compiled, 0 when it (or
+    // its temporary copy) did not open; nothing is compiled then.
+    virtual int vetrel_script_init(std::string path) = 0;
+    // Runs the compiled code for one request (nothing when its event is
+    // empty), rewriting the request's event and references in place as the
+    // script chose.  The machine's result, 1; 0 for an empty event.
+    virtual int vetrel_script_execute(shiori::s20_data& request) = 0;
+    // Frees the node area, unloads every plug-in, closes the script log.
+    virtual void vetrel_script_end() = 0;
 };
 
 }  // namespace script

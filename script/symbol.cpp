@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "shiori/data/system_names.h"
 
@@ -197,8 +198,12 @@ void Symbol::drop_symbols_from(std::int32_t first) {
     if (kept == symbol_count()) return;
     entries_.resize(static_cast<std::size_t>(kept));
     // Whoever keeps a text of the table takes everything from first on
-    // afresh.
-    changes_.renumber_from(first);
+    // afresh: the records from first on now name other symbols, or none.
+    if (first < changes_.renumbered_from) changes_.renumbered_from = first;
+    std::vector<std::int32_t>& records = changes_.records;
+    records.erase(std::remove_if(records.begin(), records.end(),
+                                 [first](std::int32_t n) { return n >= first; }),
+                  records.end());
     ++layout_;
     // The System symbols from first on are the tail of the list, which
     // follows the order of the numbers.
@@ -212,6 +217,14 @@ void Symbol::drop_symbols_from(std::int32_t first) {
     for (std::int32_t n = first; n < kept; ++n) {
         if (at(n).text_listed) system_texts_.push_back(n);
     }
+}
+
+SymbolChanges Symbol::take_changes(SymbolChanges spent) {
+    spent.records.clear();
+    spent.renumbered_from = SymbolChanges::kNothingRenumbered;
+    std::swap(spent, changes_);
+    ++pass_;
+    return spent;
 }
 
 std::string Symbol::get_system_symbol_str(const std::string& name) const {

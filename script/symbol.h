@@ -115,12 +115,12 @@ class Symbol {
     // The name of symbol n, without a copy; n must be valid.
     const std::string& name_of(std::int32_t n) const { return at(n).name; }
 
-    // The change journal of the table, which the table keeps and the
-    // symbol listing reads to bring its text up to date instead of building
-    // it anew.  Through either only the journal's readers are open; the
-    // listing alone forgets it.
-    const SymbolChanges& changes() const { return changes_; }
-    SymbolChanges& changes() { return changes_; }
+    // Hands over what changed since the last call (symbol_changes.h) and
+    // begins a new pass, in which every symbol is recorded afresh at its next
+    // change.  spent, changes taken before that are no longer needed, lends
+    // its storage to the new pass: the listing takes the changes after every
+    // run, and so allocates nothing for them.
+    SymbolChanges take_changes(SymbolChanges spent = SymbolChanges());
     // Changes whenever drop_constants_from removes a symbol: numbers found
     // while it stays the same still name the same symbols.
     std::uint64_t layout() const { return layout_; }
@@ -129,7 +129,7 @@ class Symbol {
     struct Entry {
         std::string name;
         symbol_value value;
-        SymbolChanges::Mark change_mark;
+        std::uint64_t change_pass = 0;  // the pass in which changes_ recorded it
         bool system = false;
         bool text_listed = false;  // listed in system_texts_
     };
@@ -138,10 +138,15 @@ class Symbol {
     void drop_symbols_from(std::int32_t first);
     bool valid(std::int32_t n) const { return n >= 0 && n < symbol_count(); }
     Entry& at(std::int32_t n) { return entries_[static_cast<std::size_t>(n)]; }
-    // The record of n (valid) for a change.
+    // The record of n (valid) for a change.  Every change of a record passes
+    // here: inline, and a symbol recorded once already in the pass costs one
+    // comparison.
     symbol_value& change(std::int32_t n) {
         Entry& entry = at(n);
-        changes_.note(n, entry.change_mark);
+        if (entry.change_pass != pass_) {
+            entry.change_pass = pass_;
+            changes_.records.push_back(n);
+        }
         return entry.value;
     }
     const Entry& at(std::int32_t n) const { return entries_[static_cast<std::size_t>(n)]; }
@@ -150,7 +155,10 @@ class Symbol {
     std::map<std::string, std::int32_t> numbers_;  // name to symbol number
     std::vector<std::int32_t> system_list_;
     std::vector<std::int32_t> system_texts_;
+    // What changed in this pass, for take_changes.
     SymbolChanges changes_;
+    // Never 0, the pass of an entry never recorded; 64 bits do not run out.
+    std::uint64_t pass_ = 1;
     std::uint64_t layout_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "kit/print.h"
 #include "script/trace.h"
@@ -100,8 +101,8 @@ void append_number(std::string& out, std::int64_t value) {
 void SymbolListing::write(Symbol& symbols, shiori::logcode& log) {
     const bool logged = log.passes(2);
     if (logged) log.write(" -- symbol_view --\n", 2);
-    update(symbols);
-    symbols.changes().forget();
+    taken_ = symbols.take_changes(std::move(taken_));
+    update(symbols, taken_);
     // One write where it can: stdout may be unbuffered, or a file whose
     // every buffer flushed is a system call.
     if (not_kept_.empty()) {
@@ -128,7 +129,7 @@ void SymbolListing::put(const Symbol& symbols, std::size_t end, Out& out) const 
     out.append(std::string_view(text_).substr(done, end - done));
 }
 
-void SymbolListing::update(const Symbol& symbols) {
+void SymbolListing::update(const Symbol& symbols, const SymbolChanges& changes) {
     if (text_.empty()) {
         offsets_.assign(1, std::strlen(kHeading));
         numbers_ = "\n";
@@ -137,7 +138,7 @@ void SymbolListing::update(const Symbol& symbols) {
         system_offsets_.assign(1, system_.size());
         text_ = kHeading + numbers_ + system_;
     }
-    const std::int32_t known_before = std::min(known_, symbols.changes().renumbered_from());
+    const std::int32_t known_before = std::min(known_, changes.renumbered_from);
     const bool reordered = known_before < known_ || known_ < symbols.symbol_count();
     if (known_before < known_) forget_from(symbols, known_before);
     for (std::int32_t n = known_; n < symbols.symbol_count(); ++n) add(symbols, n);
@@ -148,7 +149,7 @@ void SymbolListing::update(const Symbol& symbols) {
             rank_[static_cast<std::size_t>(order_[r])] = static_cast<std::int32_t>(r);
     }
     changed_ranks_.clear();
-    for (std::int32_t n : symbols.changes().records()) {
+    for (std::int32_t n : changes.records) {
         if (n >= known_before) continue;  // taken whole by add
         if (refresh_line(symbols, n))
             changed_ranks_.push_back(static_cast<std::size_t>(rank_[static_cast<std::size_t>(n)]));

@@ -3,15 +3,15 @@
 // symbol numbers with their names and the System symbols with their numbers.
 //
 // Every run lists every symbol, and between two runs few of them change, so
-// the listing keeps its text and brings it up to date from the table's
-// change journal (symbol_changes.h) instead of building it anew.  A line
+// the listing keeps its text and brings it up to date from the changes the
+// table hands over (symbol_changes.h) instead of building it anew.  A line
 // longer than kKeptLineLimit is not kept: it is written from the table every
 // time, in pieces, so that a large text (a request's reference of megabytes)
 // is never copied for the listing while the script log does not take the
 // listing.
 //
-// One listing serves one table: it is the journal's one reader, takes the
-// table's changes as its own and forgets them once written.
+// One listing serves one table: it takes the table's changes at every write,
+// and they are then gone from the table.
 #ifndef VETREL_SCRIPT_SYMBOL_LISTING_H
 #define VETREL_SCRIPT_SYMBOL_LISTING_H
 
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "script/symbol.h"
+#include "script/symbol_changes.h"
 #include "shiori/data/logcode.h"
 
 namespace script {
@@ -29,14 +30,15 @@ class SymbolListing {
   public:
     static constexpr std::size_t kKeptLineLimit = 4096;
 
-    // Prints the listing of symbols on standard output and writes its first
-    // part (the symbols by name) to log at level 2; then forgets the
-    // table's changes.
+    // Takes the table's changes, prints the listing of symbols on standard
+    // output and writes its first part (the symbols by name) to log at
+    // level 2.
     void write(Symbol& symbols, shiori::logcode& log);
 
   private:
-    // Takes the symbols added, removed or changed since the last listing.
-    void update(const Symbol& symbols);
+    // Takes the symbols added, removed or changed since the last listing:
+    // those that changes names and those numbered from known_ on.
+    void update(const Symbol& symbols, const SymbolChanges& changes);
     // Drops what is kept of every symbol numbered from on.
     void forget_from(const Symbol& symbols, std::int32_t from);
     void add(const Symbol& symbols, std::int32_t n);
@@ -82,6 +84,7 @@ class SymbolListing {
     std::string system_;                       // the "System" part, also in text_
     std::vector<std::size_t> system_offsets_;  // index: place in the System list
     std::vector<std::size_t> changed_ranks_;   // ranks whose line changed in this update
+    SymbolChanges taken_;                      // the changes the last write took
     std::string scratch_;
 };
 

@@ -4,8 +4,11 @@
 // sender directly.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/library_client.h"
@@ -231,8 +234,12 @@ class TavrishSendWait : public Tavrish, public testing::WithParamInterface<SendW
 
 // The send wait is one deadline for the whole text: neither a listener that
 // takes nothing nor one that keeps taking a little may hold the sender past
-// it.  It is shortened here so that the test is quick; tavrish waits the
-// default.  The text is far more than the socket buffers hold.
+// it, and the send ends when it runs out, not later.  It is shortened here to
+// one second so that the test is quick (SendLimits in place of tavrish's
+// default of five).  The text is far more than the socket buffers hold.  The
+// time is bounded loosely, at one and a half times the wait, so that a
+// loaded machine does not fail the test; a wait that ends a second late
+// does.
 TEST_P(TavrishSendWait, SendFailsOnceTheWaitForTheWholeTextRunsOut) {
     SstpListener listener;
     ASSERT_TRUE(listener.listening());
@@ -241,21 +248,33 @@ TEST_P(TavrishSendWait, SendFailsOnceTheWaitForTheWholeTextRunsOut) {
     message.port = listener.port();
     message.text.assign(64 * 1024 * 1024, 'x');
     notify::SendLimits limits;
-    limits.send = 1;
+    limits.send = std::chrono::seconds(1);
     testsupport::StdoutCapture capture;
-    EXPECT_EQ(notify::send_notify(message, limits), 0);
+    // Moved in, so that the time measured is the sender's, not that of a
+    // copy of the text.
+    const std::size_t size = message.text.size();
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(notify::send_notify(std::move(message), limits), 0);
+    const std::int64_t took_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - started)
+                                     .count();
     EXPECT_EQ(capture.take(), "Send Error\n");
-    EXPECT_LT(listener.received().size(), message.text.size());
+    EXPECT_GE(took_ms, limits.send.count());
+    EXPECT_LT(took_ms, limits.send.count() * 3 / 2);
+    EXPECT_LT(listener.received().size(), size);
     EXPECT_TRUE(listener.sender_hung_up());
 }
 
 // The slow listener's row pins a send wait that started again at each piece
 // that went out: it let the listener keep the sender for as long as the whole
-// text took.
-INSTANTIATE_TEST_SUITE_P(Table, TavrishSendWait,
-                         testing::Values(SendWaitCase{"listener_never_reads", Listen::NeverRead},
-                                         SendWaitCase{"slow_listener_held_the_sender_past_the_wait",
-                                                      Listen::ReadSlowly}));
+// text took.  The last row pins waits in whole seconds: the last wait for
+// room, begun with a fifth of a second left, was rounded up to a second.
+INSTANTIATE_TEST_SUITE_P(
+    Table, TavrishSendWait,
+    testing::Values(SendWaitCase{"listener_never_reads", Listen::NeverRead},
+                    SendWaitCase{"slow_listener_held_the_sender_past_the_wait", Listen::ReadSlowly},
+                    SendWaitCase{"last_wait_rounded_up_to_a_second_held_the_sender_past_the_wait",
+                                 Listen::StopReadingNearTheEnd}));
 
 TEST_F(Tavrish, NobodyListeningAnswers500) {
     std::uint16_t port = 0;

@@ -5,10 +5,12 @@
 #define VETREL_NOTIFY_PLUGIN_TESTS_SSTP_LISTENER_H
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -35,7 +37,14 @@ class SstpListener {
         // came, until the sender goes away: the text keeps moving, but a
         // large one takes many times the sender's send wait.
         ReadSlowly,
+        // Read slowly as above for kStopReadingAfter after the accept, then
+        // read nothing until received() is called, as NeverRead: a sender
+        // whose last wait for room starts near the end of its send wait.
+        StopReadingNearTheEnd,
     };
+
+    // Most of the one-second send wait that the send-wait tests give.
+    static constexpr std::chrono::milliseconds kStopReadingAfter{800};
 
     // Listens on 127.0.0.1:port; port 0 picks a free port.  The socket layer
     // must be started.  listening() is false when the port is taken.
@@ -60,6 +69,16 @@ class SstpListener {
 
   private:
     void run(Mode mode, std::size_t expected, const std::string& reply);
+    // Records what comes, one piece and then a pause at a time, until stop
+    // or until the sender goes away; true when it went away.
+    bool read_slowly_until(platform::socket_handle peer, std::vector<char>& buffer,
+                           std::chrono::steady_clock::time_point stop);
+    // Waits until received() is called (or the stand-in's patience runs out),
+    // then records what comes until the sender goes away; true when it did.
+    bool read_once_allowed(platform::socket_handle peer, std::vector<char>& buffer);
+    // Records what comes until the sender goes away (true) or the
+    // stand-in's patience runs out.
+    bool record_until_hang_up(platform::socket_handle peer, std::vector<char>& buffer);
 
     platform::socket_handle listener_ = platform::invalid_socket;
     std::uint16_t port_ = 0;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -23,6 +25,7 @@
 namespace {
 
 using testsupport::TempDir;
+using namespace std::chrono_literals;
 
 TEST(MemoryBlock, TakeBlockCopiesExactlyTheLengthAndAcceptsBadArguments) {
     platform::memory_handle block = platform::make_block(testsupport::bytes("abc\0def"));
@@ -358,8 +361,8 @@ TEST(Files, NothingOpenedGoesToAProgramStartedLater) {
     std::uint32_t address = 0;
     ASSERT_TRUE(platform::resolve_host("127.0.0.1", &address));
     const platform::socket_handle client = platform::tcp_socket();
-    ASSERT_TRUE(platform::tcp_connect(client, address, port, 5));
-    const platform::socket_handle accepted = platform::tcp_accept(listener, 5);
+    ASSERT_TRUE(platform::tcp_connect(client, address, port, 5s));
+    const platform::socket_handle accepted = platform::tcp_accept(listener, 5s);
     ASSERT_NE(accepted, platform::invalid_socket);
     EXPECT_TRUE(kept_from_children(listener)) << "tcp_listen_loopback";
     EXPECT_TRUE(kept_from_children(client)) << "tcp_socket";
@@ -576,15 +579,15 @@ TEST(Sockets, LoopbackExchangeAndTimeouts) {
 
     std::string received;
     std::thread server([&] {
-        platform::socket_handle peer = platform::tcp_accept(listener, 10);
+        platform::socket_handle peer = platform::tcp_accept(listener, 10s);
         ASSERT_NE(peer, platform::invalid_socket);
         char buffer[64];
         long n;
-        while ((n = platform::tcp_recv(peer, buffer, sizeof buffer, 10)) > 0) {
+        while ((n = platform::tcp_recv(peer, buffer, sizeof buffer, 10s)) > 0) {
             received.append(buffer, static_cast<std::size_t>(n));
             if (received.size() >= 5) break;
         }
-        platform::tcp_send(peer, "pong", 4, 5);
+        platform::tcp_send(peer, "pong", 4, 5s);
         platform::tcp_shutdown(peer);
         platform::tcp_close(peer);
     });
@@ -592,42 +595,51 @@ TEST(Sockets, LoopbackExchangeAndTimeouts) {
     std::uint32_t address = 0;
     ASSERT_TRUE(platform::resolve_host("127.0.0.1", &address));
     platform::socket_handle s = platform::tcp_socket();
-    ASSERT_TRUE(platform::tcp_connect(s, address, port, 5));
-    EXPECT_EQ(platform::tcp_send(s, "hello", 5, 5), 5);
+    ASSERT_TRUE(platform::tcp_connect(s, address, port, 5s));
+    EXPECT_EQ(platform::tcp_send(s, "hello", 5, 5s), 5);
     char reply[16];
-    long n = platform::tcp_recv(s, reply, sizeof reply, 5);
+    long n = platform::tcp_recv(s, reply, sizeof reply, 5s);
     ASSERT_EQ(n, 4);
     EXPECT_EQ(std::string(reply, 4), "pong");
-    EXPECT_EQ(platform::tcp_recv(s, reply, sizeof reply, 5), 0);
+    EXPECT_EQ(platform::tcp_recv(s, reply, sizeof reply, 5s), 0);
     server.join();
     EXPECT_EQ(received, "hello");
 
     // Sending to a peer that has gone away reports an error, never a signal.
     long last = 0;
-    for (int i = 0; i < 50 && last >= 0; ++i) last = platform::tcp_send(s, "xxxxxxxx", 8, 5);
+    for (int i = 0; i < 50 && last >= 0; ++i) last = platform::tcp_send(s, "xxxxxxxx", 8, 5s);
     EXPECT_EQ(last, -1);
     platform::tcp_close(s);
 
-    // A peer that never answers makes recv time out.
+    // A peer that never answers makes recv time out, when the wait given to
+    // the millisecond has run out: not at once, and not at the next whole
+    // second.  The bounds are loose, for a loaded machine and for timers
+    // that end a wait up to a tick early.
     platform::socket_handle quiet = platform::tcp_socket();
-    ASSERT_TRUE(platform::tcp_connect(quiet, address, port, 5));
-    platform::socket_handle accepted = platform::tcp_accept(listener, 5);
+    ASSERT_TRUE(platform::tcp_connect(quiet, address, port, 5s));
+    platform::socket_handle accepted = platform::tcp_accept(listener, 5s);
     ASSERT_NE(accepted, platform::invalid_socket);
-    EXPECT_EQ(platform::tcp_recv(quiet, reply, sizeof reply, 1), -2);
+    const auto waited_from = std::chrono::steady_clock::now();
+    EXPECT_EQ(platform::tcp_recv(quiet, reply, sizeof reply, 300ms), platform::tcp_timed_out);
+    const std::int64_t waited_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::steady_clock::now() - waited_from)
+                                       .count();
+    EXPECT_GE(waited_ms, 250);
+    EXPECT_LT(waited_ms, 450);
     // A peer that never reads makes send time out once the buffers between
     // are full, however much is still to go.
     const std::string lot(1024 * 1024, 'x');
     long sent;
-    while ((sent = platform::tcp_send(quiet, lot.data(), lot.size(), 1)) > 0) {
+    while ((sent = platform::tcp_send(quiet, lot.data(), lot.size(), 300ms)) > 0) {
     }
-    EXPECT_EQ(sent, -2);
+    EXPECT_EQ(sent, platform::tcp_timed_out);
     platform::tcp_close(accepted);
     platform::tcp_close(quiet);
     platform::tcp_close(listener);
 
     // Nobody listens on the port any more.
     platform::socket_handle refused = platform::tcp_socket();
-    EXPECT_FALSE(platform::tcp_connect(refused, address, port, 5));
+    EXPECT_FALSE(platform::tcp_connect(refused, address, port, 5s));
     platform::tcp_close(refused);
     EXPECT_FALSE(platform::resolve_host("no-such-host.invalid", &address));
     platform::net_cleanup();
@@ -647,13 +659,13 @@ TEST(Sockets, ListenerPortIsFreeAgainAfterItsSideClosedFirstButNeverShared) {
     std::uint32_t address = 0;
     ASSERT_TRUE(platform::resolve_host("127.0.0.1", &address));
     platform::socket_handle client = platform::tcp_socket();
-    ASSERT_TRUE(platform::tcp_connect(client, address, port, 5));
-    platform::socket_handle served = platform::tcp_accept(listener, 5);
+    ASSERT_TRUE(platform::tcp_connect(client, address, port, 5s));
+    platform::socket_handle served = platform::tcp_accept(listener, 5s);
     ASSERT_NE(served, platform::invalid_socket);
     platform::tcp_shutdown(served);
     platform::tcp_close(served);
     char byte;
-    EXPECT_EQ(platform::tcp_recv(client, &byte, 1, 5), 0);
+    EXPECT_EQ(platform::tcp_recv(client, &byte, 1, 5s), 0);
     platform::tcp_close(client);
     platform::tcp_close(listener);
 

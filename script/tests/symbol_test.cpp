@@ -3,22 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
-#include "script/symbol_listing.h"
-#include "shiori/data/logcode.h"
 #include "testing/test_support.h"
 
 namespace {
 
 using script::Symbol;
-
-// Lets a symbol listing take the table's changes, as the script runner does
-// after every run.
-void take_changes(Symbol& symbols) {
-    shiori::logcode log;
-    testsupport::StdoutCapture quiet;
-    script::SymbolListing().write(symbols, log);
-}
+using script::SymbolChanges;
 
 // "引数のオーバーフロー" (an argument overflowed)
 const std::string kOverflow =
@@ -263,45 +255,54 @@ TEST(SymbolTable, SetSymbolStrReplacesTheWholeText) {
         EXPECT_EQ(symbols.set_symbol_str(n, step.text(old)), 1) << step.label;
         EXPECT_EQ(symbols.get_symbol_str(n), step.expected) << step.label;
     }
-    take_changes(symbols);
+    symbols.take_changes();
     symbols.set_symbol_str(n, std::string("q"));
-    EXPECT_TRUE(symbols.changes().records().empty()) << "the same text again is no change";
+    EXPECT_TRUE(symbols.take_changes().records.empty()) << "the same text again is no change";
     symbols.set_symbol_str(n, "r");
-    EXPECT_EQ(symbols.changes().records(), std::vector<std::int32_t>{n});
+    EXPECT_EQ(symbols.take_changes().records, std::vector<std::int32_t>{n});
 }
 
-// The journal's records between two listings: each changed symbol once, none
-// from a renumbered one on, and after the listing has taken them every symbol
-// is recorded afresh at its next change.
-TEST(SymbolTable, ChangeJournalRecordsEachChangeOnceUntilTheListingTakesIt) {
+// What take_changes hands over, pass by pass: each changed symbol once, in
+// order; none from a renumbered one on; every symbol recorded afresh in the
+// pass after a take; and nothing of the spent changes whose storage a take
+// borrows.
+TEST(SymbolTable, TakeChangesHandsOverEachPassOnce) {
     using Records = std::vector<std::int32_t>;
     Symbol symbols;
     const std::int32_t a = symbols.add_symbol("a", script::TYPE_INT);
     const std::int32_t b = symbols.add_symbol("b", script::TYPE_CHAR);
     symbols.add_symbol("7", script::TYPE_CONST);
     const std::int32_t c = symbols.add_symbol("c", script::TYPE_CHAR);
-    EXPECT_TRUE(symbols.changes().records().empty()) << "registering is no change";
+    SymbolChanges taken = symbols.take_changes();
+    EXPECT_TRUE(taken.records.empty()) << "registering is no change";
+    EXPECT_EQ(taken.renumbered_from, SymbolChanges::kNothingRenumbered);
+
     symbols.set_symbol_val(a, 1);
     symbols.set_symbol_str(c, "x");
     symbols.set_symbol_val(a, 2);
     symbols.set_symbol_strdim(b, 0, "y");
-    EXPECT_EQ(symbols.changes().records(), (Records{a, c, b})) << "each once, in order";
-    EXPECT_EQ(symbols.changes().renumbered_from(), script::SymbolChanges::kNothingRenumbered);
+    taken = symbols.take_changes(std::move(taken));
+    EXPECT_EQ(taken.records, (Records{a, c, b})) << "each once, in order";
+    EXPECT_EQ(taken.renumbered_from, SymbolChanges::kNothingRenumbered);
 
+    symbols.set_symbol_str(c, "z");
+    symbols.set_symbol_val(a, 3);
     symbols.drop_constants_from(2);
-    EXPECT_EQ(symbols.changes().records(), (Records{a, b})) << "the moved one left out";
-    EXPECT_EQ(symbols.changes().renumbered_from(), 2);
+    taken = symbols.take_changes(std::move(taken));
+    EXPECT_EQ(taken.records, (Records{a})) << "the moved one left out, the spent ones gone";
+    EXPECT_EQ(taken.renumbered_from, 2);
 
-    take_changes(symbols);
-    EXPECT_TRUE(symbols.changes().records().empty());
-    EXPECT_EQ(symbols.changes().renumbered_from(), script::SymbolChanges::kNothingRenumbered);
+    taken = symbols.take_changes(std::move(taken));
+    EXPECT_TRUE(taken.records.empty()) << "a pass without changes";
+    EXPECT_EQ(taken.renumbered_from, SymbolChanges::kNothingRenumbered);
+
     const std::int32_t moved = symbols.find_symbol("c", script::TYPE_CHAR);
     ASSERT_EQ(moved, 2);
-    symbols.set_symbol_str(moved, "z");
-    symbols.set_symbol_val(a, 3);
-    symbols.set_symbol_strdim(b, 1, "w");
-    EXPECT_EQ(symbols.changes().records(), (Records{moved, a, b}))
-        << "recorded before, and again after the listing took them";
+    symbols.set_symbol_str(moved, "w");
+    symbols.set_symbol_val(a, 4);
+    symbols.set_symbol_strdim(b, 1, "v");
+    EXPECT_EQ(symbols.take_changes(std::move(taken)).records, (Records{moved, a, b}))
+        << "recorded in an earlier pass, and again in this one";
 }
 
 TEST(SymbolTable, ReleaseSystemTextsEmptiesOnlyLongSystemTexts) {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "script/engine.h"
+#include "script/script_runner.h"
 #include "shiori/data/s20_data.h"
 
 class RecordingRunner : public script::ScriptRunner {
