@@ -119,7 +119,7 @@ void check_answer(const s20_data& request, const Kind& kind, std::int32_t status
     answer.set_command_version(request.get_command_version());
     answer.set_buffer(request.Sentence);
     std::string text;
-    const int encoded = answer.encode(text, request);
+    const int encoded = answer.encode(text, request.answered_request());
 
     std::string status_line;
     const int has_text = answer.make_status_line(status_line);

@@ -209,12 +209,12 @@ int s20_data::make_status_line(std::string& out) const {
     return 1;
 }
 
-int s20_data::encode(std::string& out, std::int32_t request_kind) const {
+int s20_data::encode(std::string& out, const AnsweredRequest& request) const {
     if (make_status_line(out) == 0) return 0;
     int result = 1;
     if (command_code != kit::kStatusNoContent) {
         const char* name = nullptr;
-        if (!value_line_name(request_kind, &name)) result = 0;
+        if (!value_line_name(request.kind, &name)) result = 0;
         if (name != nullptr) {
             out += name;
             // The value may hold text from outside: a reference is expanded

@@ -52,11 +52,13 @@ void answer_request(Ghost& ghost, std::string& text) {
     }
     query.parse(text);
     // Past the parse, the request text is not needed until the answer
-    // replaces it, and the answer's text depends only on the request's kind.
+    // replaces it.
     std::string().swap(text);
-    const std::int32_t kind = query.get_command_code();
+    // Taken before the script sees the request: the answer follows the
+    // request as the host sent it.
+    const AnsweredRequest answered = query.answered_request();
     handler.dispatch(answer, std::move(query));
-    answer.encode(text, kind);
+    answer.encode(text, answered);
     // The answer's storage serves the next request's.
     ghost.expansion_scratch.give_back(std::move(answer.Buffer));
     if (ghost.shiori_log.passes(2)) {

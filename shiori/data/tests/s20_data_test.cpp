@@ -284,10 +284,8 @@ TEST_P(S20Encode, WritesTheAnswerText) {
     answer.set_command_code(c.status);
     answer.set_command_version(c.version);
     answer.set_buffer(c.buffer);
-    s20_data request;
-    request.set_command_code(c.request_kind);
     std::string out = "stale";
-    EXPECT_EQ(answer.encode(out, request), c.result);
+    EXPECT_EQ(answer.encode(out, shiori::AnsweredRequest{c.request_kind}), c.result);
     EXPECT_EQ(out, c.answer);
 }
 
@@ -332,9 +330,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(S20Encode, FreshAnswerRecordIsAWellFormedAnswer) {
     s20_data answer;
-    s20_data request;
     std::string out;
-    answer.encode(out, request);
+    answer.encode(out, s20_data().answered_request());
     EXPECT_EQ(out, "SHIORI/2.5 204 No Content\r\nCharset: Shift_JIS\r\n\r\n");
 }
 
