@@ -26,25 +26,6 @@ const KindName kGetKinds[] = {
     {"String", "GET String", KIND_GET_STRING},
 };
 
-// The header whose value a field keeps; a null field accepts the header and
-// drops its value.
-struct HeaderField {
-    std::string_view name;
-    std::string s20_data::*field;
-};
-
-const HeaderField kHeaders[] = {
-    {"Sender", &s20_data::Sender},
-    {"Charset", &s20_data::Charset},
-    {"ID", &s20_data::ID},
-    {"SecurityLevel", &s20_data::SecurityLevel},
-    {"Sentence", &s20_data::Sentence},
-    {"Type", &s20_data::Type},
-    {"Ghost", &s20_data::Ghost},
-    {"Event", &s20_data::Event},
-    {"GhostEx", nullptr},
-};
-
 // The name of the value line for each request kind; null for the kinds that
 // carry no value line.
 bool value_line_name(std::int32_t request_kind, const char** name) {
@@ -182,7 +163,7 @@ int s20_data::parse_header(std::string_view line) {
 int s20_data::parse_header(kit::HeaderLine& header, std::string_view line, bool plain) {
     const bool colon = header.read(line, plain);
     const std::string_view name = header.name();
-    for (const HeaderField& known : kHeaders) {
+    for (const RequestHeader& known : kRequestHeaders) {
         if (name != known.name) continue;
         if (!colon) {
             std::fputs("error!\n", stdout);

@@ -9,9 +9,8 @@
 //
 // Request text: "GET SHIORI/3.0", "GET Sentence SHIORI/2.2", "NOTIFY
 // OtherGhostName SHIORI/2.3" and so on, then header lines "Name: value".  CR,
-// LF and CR LF all end a line.  Headers kept: Sender, Charset, ID,
-// SecurityLevel, Sentence, Type, Ghost, Event and ReferenceN; GhostEx is
-// accepted and dropped.
+// LF and CR LF all end a line.  The headers kept are those of
+// kRequestHeaders (below) and ReferenceN.
 //
 // Answer text: "SHIORI/x.y" and the status text, then (unless the status is
 // 204) one value line whose name follows the request kind, then
@@ -167,6 +166,27 @@ class s20_data {
     std::int32_t command_code = initial_code;
     std::int32_t command_version = initial_version;
     std::vector<std::string> Reference;
+};
+
+// A request header that the parser knows, and the field that keeps its
+// value; a null field accepts the header and drops its value.
+struct RequestHeader {
+    std::string_view name;
+    std::string s20_data::*field;
+};
+
+// Every header name the parser knows but the numbered "ReferenceN", in the
+// order it compares them.
+inline constexpr RequestHeader kRequestHeaders[] = {
+    {"Sender", &s20_data::Sender},
+    {"Charset", &s20_data::Charset},
+    {"ID", &s20_data::ID},
+    {"SecurityLevel", &s20_data::SecurityLevel},
+    {"Sentence", &s20_data::Sentence},
+    {"Type", &s20_data::Type},
+    {"Ghost", &s20_data::Ghost},
+    {"Event", &s20_data::Event},
+    {"GhostEx", nullptr},
 };
 
 // The expansion context of a request handler: a record that the sentence
