@@ -91,15 +91,11 @@ int s20_data::assign(const s20_data& other) {
 }
 
 int s20_data::parse(std::string_view text) {
-    kit::RequestLines lines(text);
-    int result = parse_request_line(lines.next());
-    if (result == 0) return 0;
-    kit::HeaderLine header;
-    while (!lines.empty()) {
-        const std::string_view line = lines.next();
-        if (!line.empty()) result = parse_header(header, line, lines.plain());
-    }
-    return result;
+    return kit::parse_request(
+        text, [this](std::string_view line) { return parse_request_line(line); },
+        [this](kit::HeaderLine& header, std::string_view line, bool plain) {
+            return parse_header(header, line, plain);
+        });
 }
 
 int s20_data::parse_request_line(std::string_view line) {
