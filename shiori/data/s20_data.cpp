@@ -14,16 +14,22 @@ const char kProtocolPrefix[] = "SHIORI/";
 constexpr std::string_view kReferencePrefix = "Reference";
 
 struct KindName {
-    const char* word;
+    const char* word;  // null: any other word
     const char* command;
     std::int32_t code;
 };
 
-// The words after "GET", in the order they are compared.
+// The kinds by the word after "GET" or "NOTIFY", in the order the words are
+// compared.  The last row of each takes any other word, which is then itself
+// the protocol word ("GET SHIORI/3.0").
 const KindName kGetKinds[] = {
     {"Version", "GET Version", KIND_GET_VERSION}, {"Sentence", "GET Sentence", KIND_GET_SENTENCE},
     {"Word", "GET Word", KIND_GET_WORD},          {"Status", "GET Status", KIND_GET_STATUS},
-    {"String", "GET String", KIND_GET_STRING},
+    {"String", "GET String", KIND_GET_STRING},    {nullptr, "GET", KIND_GET},
+};
+const KindName kNotifyKinds[] = {
+    {"OtherGhostName", "NOTIFY OtherGhostName", KIND_NOTIFY_OTHER_GHOST_NAME},
+    {nullptr, "NOTIFY", KIND_NOTIFY},
 };
 
 // The name of the value line for each request kind; null for the kinds that
@@ -101,46 +107,21 @@ int s20_data::parse(std::string_view text) {
 int s20_data::parse_request_line(std::string_view line) {
     std::string word;
     line.remove_prefix(kit::read_token(word, line, kit::TOKEN_WORD));
+    const KindName* kind = word == "GET" ? kGetKinds : word == "NOTIFY" ? kNotifyKinds : nullptr;
     int result = 0;
-    std::string protocol;
-    if (word == "GET") {
+    if (kind != nullptr) {
         line.remove_prefix(kit::read_token(word, line, kit::TOKEN_WORD));
-        const KindName* kind = nullptr;
-        for (const KindName& candidate : kGetKinds) {
-            if (word == candidate.word) {
-                kind = &candidate;
-                break;
-            }
-        }
-        if (kind != nullptr) {
-            Command = kind->command;
-            command_code = kind->code;
-            kit::read_token(protocol, line, kit::TOKEN_WORD);
-        } else {
-            // "GET SHIORI/3.0": the word after GET is the protocol word.
-            Command = "GET";
-            command_code = KIND_GET;
-            protocol = word;
-        }
+        while (kind->word != nullptr && word != kind->word) ++kind;
+        Command = kind->command;
+        command_code = kind->code;
+        // The protocol word comes after a word that names the kind.
+        if (kind->word != nullptr) kit::read_token(word, line, kit::TOKEN_WORD);
         result = 1;
-    } else if (word == "NOTIFY") {
-        line.remove_prefix(kit::read_token(word, line, kit::TOKEN_WORD));
-        if (word == "OtherGhostName") {
-            Command = "NOTIFY OtherGhostName";
-            command_code = KIND_NOTIFY_OTHER_GHOST_NAME;
-            kit::read_token(protocol, line, kit::TOKEN_WORD);
-        } else {
-            Command = "NOTIFY";
-            command_code = KIND_NOTIFY;
-            protocol = word;
-        }
-        result = 1;
-    } else {
-        protocol = word;
     }
-    // "SHIORI/2.2": the digits around the full stop make the version.
-    if (protocol.size() == 10 && protocol.compare(0, 7, kProtocolPrefix) == 0) {
-        const char digits[] = {protocol[7], protocol[9]};
+    // word is now the protocol word: in "SHIORI/2.2" the digits around the
+    // full stop make the version.
+    if (word.size() == 10 && word.compare(0, 7, kProtocolPrefix) == 0) {
+        const char digits[] = {word[7], word[9]};
         set_command_version(kit::to_long(std::string_view(digits, 2)));
     } else {
         set_command_version(0);
