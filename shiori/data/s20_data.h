@@ -146,7 +146,10 @@ class s20_data {
     // Replaces out with the status line; 0 when the status has no text.
     int make_status_line(std::string& out) const;
 
-    // Filled by the parser, carried by copies; no other accessors.
+    // The request line's command and the headers' values, which the parser
+    // fills, and the answer's value (Buffer); copies carry them all.  Public:
+    // a caller that only reads one reads it in place, without the copy that
+    // the accessors above make.
     std::string Command;
     std::string Buffer;
     std::string Sender;
