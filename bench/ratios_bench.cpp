@@ -229,7 +229,7 @@ void BM_Shiori3GetFloor(benchmark::State& state) {
         answer.set_command_code(kit::kStatusOk);
         answer.set_command_version(shiori::SHIORI_3_0);
         answer.set_buffer(value);
-        answer.encode(text, query);
+        answer.encode(text, query.answered_request());
         benchmark::DoNotOptimize(text.data());
     }
     if (text != answer_text) state.SkipWithError("the floor's answer is not the road's");

@@ -44,18 +44,6 @@ const Kind kKinds[] = {
 // The statuses a dispatcher gives, the others with text, and one without.
 constexpr std::int32_t kStatuses[] = {200, 204, 310, 400, 500, 0};
 
-// The headers a record keeps, by name.
-const std::pair<const char*, std::string s20_data::*> kFields[] = {
-    {"Sender", &s20_data::Sender},
-    {"Charset", &s20_data::Charset},
-    {"ID", &s20_data::ID},
-    {"SecurityLevel", &s20_data::SecurityLevel},
-    {"Sentence", &s20_data::Sentence},
-    {"Type", &s20_data::Type},
-    {"Ghost", &s20_data::Ghost},
-    {"Event", &s20_data::Event},
-};
-
 const Kind& kind_of(const s20_data& record) {
     for (const Kind& kind : kKinds) {
         if (kind.code == record.get_command_code()) {
@@ -88,9 +76,10 @@ void check_request_round_trip(const s20_data& record, const Kind& kind) {
     if (record.reference_count() > kMaxRebuiltReferences) return;
     std::string request =
         record.Command + " " + protocol_word(record.get_command_version()) + "\r\n";
-    for (const auto& [name, field] : kFields) {
-        if (!fuzz::carried_twice(record.*field)) return;
-        request += fuzz::header(name, record.*field);
+    for (const shiori::RequestHeader& known : shiori::kRequestHeaders) {
+        if (known.field == nullptr) continue;
+        if (!fuzz::carried_twice(record.*known.field)) return;
+        request += fuzz::header(std::string(known.name), record.*known.field);
     }
     for (unsigned n = 0; n < record.reference_count(); ++n) {
         if (!fuzz::carried_twice(record.get_reference(n))) return;
@@ -101,8 +90,9 @@ void check_request_round_trip(const s20_data& record, const Kind& kind) {
     require(again.get_command_code() == record.get_command_code() &&
                 again.get_command_version() == record.get_command_version(),
             "the request line did not come back");
-    for (const auto& [name, field] : kFields) {
-        require(again.*field == record.*field, "a header value did not come back");
+    for (const shiori::RequestHeader& known : shiori::kRequestHeaders) {
+        if (known.field == nullptr) continue;
+        require(again.*known.field == record.*known.field, "a header value did not come back");
     }
     require(again.reference_count() == record.reference_count(),
             "the references did not come back");
@@ -119,7 +109,7 @@ void check_answer(const s20_data& request, const Kind& kind, std::int32_t status
     answer.set_command_version(request.get_command_version());
     answer.set_buffer(request.Sentence);
     std::string text;
-    const int encoded = answer.encode(text, request);
+    const int encoded = answer.encode(text, request.answered_request());
 
     std::string status_line;
     const int has_text = answer.make_status_line(status_line);

@@ -1,7 +1,8 @@
-// What the header parsers of the SAORI record (Saori_data) and of the SHIORI
-// record (shiori::s20_data) share: how a header line is cut into its name and
-// value, the complaint they print about a header they do not know, and the
-// lists that numbered headers fill ("Argument2", "Reference5").
+// What the request parsers of the SAORI record (Saori_data) and of the SHIORI
+// record (shiori::s20_data) share: how a request text is read line by line,
+// how a header line is cut into its name and value, the complaint they print
+// about a header they do not know, and the lists that numbered headers fill
+// ("Argument2", "Reference5").
 //
 // A numbered list holds texts numbered from 0.  Setting a number past its end
 // grows the list with empty texts; reading a number past its end gives the
@@ -89,6 +90,25 @@ class HeaderLine {
     std::string_view value_text_;
     bool plain_ = false;
 };
+
+// Reads a request text as the SAORI and SHIORI records both do: its request
+// line, and only when that parsed, every non-empty line after it as a header
+// line, all through one HeaderLine.  request_line(line) and
+// header(reader, line, plain) (plain as RequestLines::plain gives it) return
+// 1 or 0.  The result is 0 when the request line did not parse, else that of
+// the last header line read (1 when there was none).
+template <typename RequestLine, typename Header>
+int parse_request(std::string_view text, RequestLine request_line, Header header) {
+    RequestLines lines(text);
+    int result = request_line(lines.next());
+    if (result == 0) return 0;
+    HeaderLine reader;
+    while (!lines.empty()) {
+        const std::string_view line = lines.next();
+        if (!line.empty()) result = header(reader, line, lines.plain());
+    }
+    return result;
+}
 
 // Appends a header's value to a protocol text being written, leaving out its
 // CR and LF bytes: the value may come from outside, and a line end in it

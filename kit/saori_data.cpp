@@ -16,15 +16,11 @@ constexpr std::string_view kArgumentPrefix = "Argument";
 }  // namespace
 
 int Saori_data::parse(std::string_view text) {
-    RequestLines lines(text);
-    int result = parse_request_line(lines.next());
-    if (result == 0) return 0;
-    HeaderLine header;
-    while (!lines.empty()) {
-        const std::string_view line = lines.next();
-        if (!line.empty()) result = parse_header(header, line, lines.plain());
-    }
-    return result;
+    return parse_request(
+        text, [this](std::string_view line) { return parse_request_line(line); },
+        [this](HeaderLine& header, std::string_view line, bool plain) {
+            return parse_header(header, line, plain);
+        });
 }
 
 int Saori_data::parse_request_line(std::string_view line) {

@@ -29,55 +29,28 @@ std::int32_t saori_load_mode(const std::string& word) {
     return SAORI_PRELOAD;
 }
 
-bool Saori_module::close() {
-    const bool closed = platform::library_close(module);
-    module = nullptr;
-    load_entry = nullptr;
-    unload_entry = nullptr;
-    request_entry = nullptr;
-    return closed;
-}
-
 int Saori_module::load(std::string dll_path, std::string base_directory) {
     // On POSIX the ghost directory ends with '/', which serves as well as
     // the backslash of Windows.
     std::string directory = base_directory.empty() ? ".\\" : std::move(base_directory);
     if (!is_separator(directory.back())) directory += "\\";
     const std::string path = directory + dll_path;
-    // Loading the same library again must not stack up a second mapping.
-    close();
-    module = platform::library_open(path);
-    if (module == nullptr) return 0;
-    unload_entry = reinterpret_cast<unload_fn>(platform::library_symbol(module, "unload"));
-    request_entry = reinterpret_cast<request_fn>(platform::library_symbol(module, "request"));
-    load_entry = reinterpret_cast<load_fn>(platform::library_symbol(module, "load"));
-    if (load_entry == nullptr || unload_entry == nullptr || request_entry == nullptr) {
-        close();
-        return 0;
-    }
+    if (library_.open(path) != kit::PluginLibrary::Opened::ok) return 0;
     const std::string own_folder = path.substr(0, path.find_last_of("\\/") + 1);
-    platform::memory_handle block = platform::make_block(own_folder);
-    return load_entry(block, static_cast<platform::boundary_length>(own_folder.size())) == 1 ? 1
-                                                                                             : 0;
+    return library_.load(own_folder) == 1 ? 1 : 0;
 }
 
 int Saori_module::request(std::string& text) {
-    platform::memory_handle block = platform::make_block(text);
-    platform::boundary_length length = static_cast<platform::boundary_length>(text.size());
-    platform::memory_handle answer = request_entry(block, &length);
-    text.clear();
-    if (answer != nullptr) {
-        if (length > 0)
-            text.assign(static_cast<const char*>(answer), static_cast<std::size_t>(length));
-        platform::block_free(answer);
-    }
+    std::string answer;
+    library_.request(text, answer);
+    text.swap(answer);
     return 1;
 }
 
 int Saori_module::unload() {
-    if (module == nullptr) return 0;
-    unload_entry();
-    return close() ? 1 : 0;
+    if (!library_.is_open()) return 0;
+    library_.unload();
+    return library_.close() ? 1 : 0;
 }
 
 int Saori_call::setup(const shiori::ini_data& config, std::string directory) {
@@ -92,10 +65,11 @@ int Saori_call::setup(const shiori::ini_data& config, std::string directory) {
         kit::get_token(setup_alias, words, kit::TOKEN_SAORI_WORD);
         std::string mode;
         kit::get_token(mode, words, kit::TOKEN_SAORI_WORD);
-        Saori_Data setup_entry;
+        const auto [slot, added] = table.try_emplace(setup_alias);
+        if (!added) continue;
+        Saori_Data& setup_entry = slot->second;
         setup_entry.dll_path = dll_path;
         setup_entry.load_mode = saori_load_mode(mode);
-        table.emplace(setup_alias, std::move(setup_entry));
     }
     for (auto& [alias, entry] : table) {
         print(alias + ":\t" + entry.dll_path + ":\t" + std::to_string(entry.load_mode) + "\n");

@@ -29,7 +29,7 @@
 #include <map>
 #include <string>
 
-#include "platform/platform.h"
+#include "kit/plugin_library.h"
 
 namespace shiori {
 class ini_data;
@@ -44,14 +44,17 @@ enum SaoriLoadMode : std::int32_t {
     SAORI_NORESIDENT = 2,
 };
 
-// One plug-in library, opened by path and driven through its three exports.
-// Requests and the load folder cross the boundary in fixed-memory blocks that
-// the plug-in frees; the answer block is read for the length written back
-// and freed here.  Destroying a module leaves its library mapped: libraries
-// are released by unload() only, never while the SHIORI library itself is
-// being detached.
+// One plug-in library, opened by path and driven through its three exports
+// (kit::PluginLibrary).  Destroying a module leaves its library mapped:
+// libraries are released by unload() only, never while the SHIORI library
+// itself is being detached.
 class Saori_module {
   public:
+    Saori_module() = default;
+    ~Saori_module() { library_.leave_mapped(); }
+    Saori_module(const Saori_module&) = delete;
+    Saori_module& operator=(const Saori_module&) = delete;
+
     // Opens base_directory + dll_path and calls its load with the library's
     // own folder (the path up to its last separator).  A separator is put
     // after the base directory when it has none; an empty base directory is
@@ -68,23 +71,10 @@ class Saori_module {
     // Calls unload and closes the library.  1 when a library was mapped and
     // closed, 0 when none was or the system refused to close it.
     int unload();
-    bool mapped() const { return module != nullptr; }
+    bool mapped() const { return library_.is_open(); }
 
   private:
-    using load_fn = platform::boundary_length(PLATFORM_CDECL*)(platform::memory_handle,
-                                                               platform::boundary_length);
-    using unload_fn = platform::boundary_length(PLATFORM_CDECL*)();
-    using request_fn = platform::memory_handle(PLATFORM_CDECL*)(platform::memory_handle,
-                                                                platform::boundary_length*);
-
-    // Closes the library (without calling its unload) and forgets the
-    // exports; false when the system refused to close it.
-    bool close();
-
-    platform::library_handle module = nullptr;
-    load_fn load_entry = nullptr;
-    unload_fn unload_entry = nullptr;
-    request_fn request_entry = nullptr;
+    kit::PluginLibrary library_;
 };
 
 // One entry of the SAORI table.

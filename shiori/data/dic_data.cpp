@@ -5,6 +5,7 @@
 #include "kit/tokenizer.h"
 #include "shiori/data/event_condition.h"
 #include "shiori/data/random.h"
+#include "shiori/data/s20_data.h"
 
 namespace shiori {
 namespace {

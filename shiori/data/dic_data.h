@@ -22,10 +22,11 @@
 
 #include "shiori/data/event_condition.h"
 #include "shiori/data/random.h"
-#include "shiori/data/s20_data.h"
 #include "shiori/data/word_list.h"
 
 namespace shiori {
+
+class s20_data;
 
 class dic_data {
   public:

@@ -4,6 +4,7 @@
 
 #include "kit/number.h"
 #include "kit/tokenizer.h"
+#include "shiori/data/s20_data.h"
 
 namespace shiori {
 namespace {

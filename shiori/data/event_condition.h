@@ -38,9 +38,9 @@
 #include <string_view>
 #include <vector>
 
-#include "shiori/data/s20_data.h"
-
 namespace shiori {
+
+class s20_data;
 
 class EventCondition {
   public:

@@ -5,6 +5,7 @@
 
 #include "kit/print.h"
 #include "platform/platform.h"
+#include "shiori/data/s20_data.h"
 
 namespace shiori {
 
@@ -74,6 +75,17 @@ int logcode::write_request_dump(std::string title, const s20_data& request, std:
         text += "Reference" + std::to_string(i) + ": " + request.get_reference(i) + "\n";
     }
     write(text, level);
+    return 1;
+}
+
+int logcode::write_event_lines(std::string_view heading, const s20_data& request,
+                               std::uint32_t level) {
+    if (!passes(level)) return 1;
+    write_joined(level, heading);
+    write_joined(level, "event : ", request.Event, "\n");
+    for (unsigned i = 0; i < request.reference_count(); ++i) {
+        write_joined(level, "reference", std::to_string(i), " : ", request.reference_view(i), "\n");
+    }
     return 1;
 }
 

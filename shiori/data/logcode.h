@@ -1,11 +1,13 @@
 // A text log in the ghost's folder: an on switch, a mode and a level.
 //
 // The SHIORI library keeps two of them, the SHIORI log ("vetrel_log.txt")
-// and the script log ("script_log2.txt").  Each caller composes a message
-// whole, with its own line ends, and hands it over with a level; the message
-// is written when the log is on and its level is not above the configured
-// one, both compared as unsigned 32-bit numbers (so a negative configured
-// level lets everything through).
+// and the script log ("script_log2.txt").  A message carries its own line
+// ends and comes with a level; it is written when the log is on and its
+// level is not above the configured one, both compared as unsigned 32-bit
+// numbers (so a negative configured level lets everything through).  A
+// caller hands a message over whole, or its parts (write_joined), which the
+// log joins only when the level passes; the blocks about a request are
+// composed here too.
 //
 // A STATIC log opens its file once, in open(), and keeps it until close(); a
 // DYNAMIC log opens, appends and closes the file for every message, so that
@@ -19,13 +21,15 @@
 #ifndef VETREL_SHIORI_DATA_LOGCODE_H
 #define VETREL_SHIORI_DATA_LOGCODE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-
-#include "shiori/data/s20_data.h"
+#include <string_view>
 
 namespace shiori {
+
+class s20_data;
 
 // Says on standard output, in one line, that the file at path could not be
 // created or written and why (the system's text for the errno value
@@ -63,9 +67,27 @@ class logcode {
     // A log that is on and cannot create its file says so once on standard
     // output (report_unwritable), again only after its file opened in between.
     int write(const std::string& message, std::uint32_t level);
-    // Writes one block: "-- title --", the request's event and every
-    // reference, one per line.  Always 1.
+    // Writes the parts (texts), joined in order, as one message, as write
+    // does.  They are joined only when the level passes, in a buffer the log
+    // keeps: a part may be a request's text of megabytes.
+    template <typename... Parts>
+    int write_joined(std::uint32_t level, const Parts&... parts) {
+        if (!passes(level)) return 1;
+        message_.clear();
+        ((message_ += parts), ...);
+        const int written = write(message_, level);
+        // The buffer keeps the room of ordinary lines, not that of a long one.
+        if (message_.capacity() > kKeptMessageBytes) std::string().swap(message_);
+        return written;
+    }
+    // Writes one block as one message: "-- title --", then "Event: " and the
+    // request's event, then "ReferenceN: " and each reference, a line each.
+    // Always 1.
     int write_request_dump(std::string title, const s20_data& request, std::uint32_t level);
+    // Writes heading, then "event : " and the request's event, then
+    // "referenceN : " and each reference, each line a message of its own.
+    // Always 1.
+    int write_event_lines(std::string_view heading, const s20_data& request, std::uint32_t level);
     // Closes the kept file; later messages of a STATIC log are dropped until
     // the next open.  Always 1.
     int close();
@@ -86,6 +108,9 @@ class logcode {
     std::int32_t level_ = 0;
     // The file did not open and that was reported.
     bool unwritable_reported_ = false;
+    // Where write_joined joins a message, and the most room it keeps.
+    static constexpr std::size_t kKeptMessageBytes = 4096;
+    std::string message_;
 };
 
 }  // namespace shiori

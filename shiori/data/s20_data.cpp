@@ -14,35 +14,22 @@ const char kProtocolPrefix[] = "SHIORI/";
 constexpr std::string_view kReferencePrefix = "Reference";
 
 struct KindName {
-    const char* word;
+    const char* word;  // null: any other word
     const char* command;
     std::int32_t code;
 };
 
-// The words after "GET", in the order they are compared.
+// The kinds by the word after "GET" or "NOTIFY", in the order the words are
+// compared.  The last row of each takes any other word, which is then itself
+// the protocol word ("GET SHIORI/3.0").
 const KindName kGetKinds[] = {
     {"Version", "GET Version", KIND_GET_VERSION}, {"Sentence", "GET Sentence", KIND_GET_SENTENCE},
     {"Word", "GET Word", KIND_GET_WORD},          {"Status", "GET Status", KIND_GET_STATUS},
-    {"String", "GET String", KIND_GET_STRING},
+    {"String", "GET String", KIND_GET_STRING},    {nullptr, "GET", KIND_GET},
 };
-
-// The header whose value a field keeps; a null field accepts the header and
-// drops its value.
-struct HeaderField {
-    std::string_view name;
-    std::string s20_data::*field;
-};
-
-const HeaderField kHeaders[] = {
-    {"Sender", &s20_data::Sender},
-    {"Charset", &s20_data::Charset},
-    {"ID", &s20_data::ID},
-    {"SecurityLevel", &s20_data::SecurityLevel},
-    {"Sentence", &s20_data::Sentence},
-    {"Type", &s20_data::Type},
-    {"Ghost", &s20_data::Ghost},
-    {"Event", &s20_data::Event},
-    {"GhostEx", nullptr},
+const KindName kNotifyKinds[] = {
+    {"OtherGhostName", "NOTIFY OtherGhostName", KIND_NOTIFY_OTHER_GHOST_NAME},
+    {nullptr, "NOTIFY", KIND_NOTIFY},
 };
 
 // The name of the value line for each request kind; null for the kinds that
@@ -110,60 +97,31 @@ int s20_data::assign(const s20_data& other) {
 }
 
 int s20_data::parse(std::string_view text) {
-    kit::RequestLines lines(text);
-    int result = parse_request_line(lines.next());
-    if (result == 0) return 0;
-    kit::HeaderLine header;
-    while (!lines.empty()) {
-        const std::string_view line = lines.next();
-        if (!line.empty()) result = parse_header(header, line, lines.plain());
-    }
-    return result;
+    return kit::parse_request(
+        text, [this](std::string_view line) { return parse_request_line(line); },
+        [this](kit::HeaderLine& header, std::string_view line, bool plain) {
+            return parse_header(header, line, plain);
+        });
 }
 
 int s20_data::parse_request_line(std::string_view line) {
     std::string word;
     line.remove_prefix(kit::read_token(word, line, kit::TOKEN_WORD));
+    const KindName* kind = word == "GET" ? kGetKinds : word == "NOTIFY" ? kNotifyKinds : nullptr;
     int result = 0;
-    std::string protocol;
-    if (word == "GET") {
+    if (kind != nullptr) {
         line.remove_prefix(kit::read_token(word, line, kit::TOKEN_WORD));
-        const KindName* kind = nullptr;
-        for (const KindName& candidate : kGetKinds) {
-            if (word == candidate.word) {
-                kind = &candidate;
-                break;
-            }
-        }
-        if (kind != nullptr) {
-            Command = kind->command;
-            command_code = kind->code;
-            kit::read_token(protocol, line, kit::TOKEN_WORD);
-        } else {
-            // "GET SHIORI/3.0": the word after GET is the protocol word.
-            Command = "GET";
-            command_code = KIND_GET;
-            protocol = word;
-        }
+        while (kind->word != nullptr && word != kind->word) ++kind;
+        Command = kind->command;
+        command_code = kind->code;
+        // The protocol word comes after a word that names the kind.
+        if (kind->word != nullptr) kit::read_token(word, line, kit::TOKEN_WORD);
         result = 1;
-    } else if (word == "NOTIFY") {
-        line.remove_prefix(kit::read_token(word, line, kit::TOKEN_WORD));
-        if (word == "OtherGhostName") {
-            Command = "NOTIFY OtherGhostName";
-            command_code = KIND_NOTIFY_OTHER_GHOST_NAME;
-            kit::read_token(protocol, line, kit::TOKEN_WORD);
-        } else {
-            Command = "NOTIFY";
-            command_code = KIND_NOTIFY;
-            protocol = word;
-        }
-        result = 1;
-    } else {
-        protocol = word;
     }
-    // "SHIORI/2.2": the digits around the full stop make the version.
-    if (protocol.size() == 10 && protocol.compare(0, 7, kProtocolPrefix) == 0) {
-        const char digits[] = {protocol[7], protocol[9]};
+    // word is now the protocol word: in "SHIORI/2.2" the digits around the
+    // full stop make the version.
+    if (word.size() == 10 && word.compare(0, 7, kProtocolPrefix) == 0) {
+        const char digits[] = {word[7], word[9]};
         set_command_version(kit::to_long(std::string_view(digits, 2)));
     } else {
         set_command_version(0);
@@ -182,7 +140,7 @@ int s20_data::parse_header(std::string_view line) {
 int s20_data::parse_header(kit::HeaderLine& header, std::string_view line, bool plain) {
     const bool colon = header.read(line, plain);
     const std::string_view name = header.name();
-    for (const HeaderField& known : kHeaders) {
+    for (const RequestHeader& known : kRequestHeaders) {
         if (name != known.name) continue;
         if (!colon) {
             std::fputs("error!\n", stdout);
@@ -209,12 +167,12 @@ int s20_data::make_status_line(std::string& out) const {
     return 1;
 }
 
-int s20_data::encode(std::string& out, std::int32_t request_kind) const {
+int s20_data::encode(std::string& out, const AnsweredRequest& request) const {
     if (make_status_line(out) == 0) return 0;
     int result = 1;
     if (command_code != kit::kStatusNoContent) {
         const char* name = nullptr;
-        if (!value_line_name(request_kind, &name)) result = 0;
+        if (!value_line_name(request.kind, &name)) result = 0;
         if (name != nullptr) {
             out += name;
             // The value may hold text from outside: a reference is expanded

@@ -5,13 +5,12 @@
 // non-empty line after it is read as a header.  An answer record carries the
 // status in command_code, the answer version in command_version and the
 // answer value in Buffer; encode() writes the answer text from it and from
-// the kind of the request it answers.
+// what the answer takes from the request it answers (AnsweredRequest).
 //
 // Request text: "GET SHIORI/3.0", "GET Sentence SHIORI/2.2", "NOTIFY
 // OtherGhostName SHIORI/2.3" and so on, then header lines "Name: value".  CR,
-// LF and CR LF all end a line.  Headers kept: Sender, Charset, ID,
-// SecurityLevel, Sentence, Type, Ghost, Event and ReferenceN; GhostEx is
-// accepted and dropped.
+// LF and CR LF all end a line.  The headers kept are those of
+// kRequestHeaders (below) and ReferenceN.
 //
 // Answer text: "SHIORI/x.y" and the status text, then (unless the status is
 // 204) one value line whose name follows the request kind, then
@@ -64,6 +63,16 @@ enum ProtocolVersion : std::int32_t {
     SHIORI_2_3 = 23,  // sticky: see set_command_version
     SHIORI_2_5 = 25,
     SHIORI_3_0 = 30,
+};
+
+// What an answer's text takes from the request it answers.  The request road
+// takes it from the request as the host sent it, before the dispatcher hands
+// the request's record on to the script, which may rewrite it.  A header that
+// the answer carries back is a field here, copied in
+// s20_data::answered_request() and written by s20_data::encode().
+struct AnsweredRequest {
+    // The request's kind, which names the answer's value line.
+    std::int32_t kind;
 };
 
 class s20_data {
@@ -128,19 +137,19 @@ class s20_data {
     // Reads one header line (its line token).  0 for an unknown header name.
     int parse_header(std::string_view line);
 
+    // Called on a request record: what its answer's text takes from it.
+    AnsweredRequest answered_request() const { return AnsweredRequest{command_code}; }
     // Called on an answer record: replaces out with the answer text for the
-    // given request.  0 when the status has no text (out then holds only
+    // request.  0 when the status has no text (out then holds only
     // "SHIORI/x.y") or the request kind has no place in the value-line table.
-    int encode(std::string& out, const s20_data& request) const {
-        return encode(out, request.command_code);
-    }
-    // encode for a request of the kind request_kind, for a caller that no
-    // longer holds the request's record.
-    int encode(std::string& out, std::int32_t request_kind) const;
+    int encode(std::string& out, const AnsweredRequest& request) const;
     // Replaces out with the status line; 0 when the status has no text.
     int make_status_line(std::string& out) const;
 
-    // Filled by the parser, carried by copies; no other accessors.
+    // The request line's command and the headers' values, which the parser
+    // fills, and the answer's value (Buffer); copies carry them all.  Public:
+    // a caller that only reads one reads it in place, without the copy that
+    // the accessors above make.
     std::string Command;
     std::string Buffer;
     std::string Sender;
@@ -160,6 +169,27 @@ class s20_data {
     std::int32_t command_code = initial_code;
     std::int32_t command_version = initial_version;
     std::vector<std::string> Reference;
+};
+
+// A request header that the parser knows, and the field that keeps its
+// value; a null field accepts the header and drops its value.
+struct RequestHeader {
+    std::string_view name;
+    std::string s20_data::*field;
+};
+
+// Every header name the parser knows but the numbered "ReferenceN", in the
+// order it compares them.
+inline constexpr RequestHeader kRequestHeaders[] = {
+    {"Sender", &s20_data::Sender},
+    {"Charset", &s20_data::Charset},
+    {"ID", &s20_data::ID},
+    {"SecurityLevel", &s20_data::SecurityLevel},
+    {"Sentence", &s20_data::Sentence},
+    {"Type", &s20_data::Type},
+    {"Ghost", &s20_data::Ghost},
+    {"Event", &s20_data::Event},
+    {"GhostEx", nullptr},
 };
 
 // The expansion context of a request handler: a record that the sentence

@@ -81,18 +81,9 @@ class entry_list {
     std::size_t base_;
 };
 
-// Writes the parts as one message to the SHIORI log; the message is composed
-// only when the log takes it.
-template <typename... Parts>
-void log_line(Ghost& ghost, std::uint32_t level, const Parts&... parts) {
-    if (!ghost.shiori_log.passes(level)) return;
-    ghost.log_message.clear();
-    ((ghost.log_message += parts), ...);
-    ghost.shiori_log.write(ghost.log_message, level);
-}
-
-// Writes a warning, as log_line does, within what the request's warnings
-// may write; the first one past it is replaced by a line that says so.
+// Writes a warning of these parts to the SHIORI log, within what the
+// request's warnings may write; the first one past it is replaced by a line
+// that says so.
 template <typename... Parts>
 void warn(Ghost& ghost, const Parts&... parts) {
     ExpansionBudget& budget = Scratch::budget(ghost);
@@ -101,11 +92,12 @@ void warn(Ghost& ghost, const Parts&... parts) {
         (std::string_view(kWarning).size() + ... + std::string_view(parts).size());
     if (size <= budget.warning_bytes_left) {
         budget.warning_bytes_left -= size;
-        log_line(ghost, 1, kWarning, parts...);
+        ghost.shiori_log.write_joined(1, kWarning, parts...);
         return;
     }
     budget.warnings_cut = true;
-    log_line(ghost, 1, kWarning, "warnings of this request exceed 1 MiB: the rest are left out\n");
+    ghost.shiori_log.write_joined(1, kWarning,
+                                  "warnings of this request exceed 1 MiB: the rest are left out\n");
 }
 
 // Marks the request's budget spent, the first time with a warning.  Always
@@ -116,9 +108,10 @@ void warn(Ghost& ghost, const Parts&... parts) {
         budget.spent = true;
         // One line a request, outside the warnings' bound: it says why the
         // answer is cut short.
-        log_line(ghost, 1, kWarning,
-                 "expansion limit of this request reached: further references and inline codes "
-                 "yield nothing\n");
+        ghost.shiori_log.write_joined(
+            1, kWarning,
+            "expansion limit of this request reached: further references and inline codes "
+            "yield nothing\n");
     }
     return false;
 }
@@ -312,7 +305,7 @@ class ChainLink {
         list.add({});
         return piece;
     }
-    log_line(ghost, 1, "=== inline event\n");
+    ghost.shiori_log.write_joined(1, "=== inline event\n");
     s20_data query;
     query.set_command_version(SHIORI_2_2);
     query.set_command_code(KIND_GET_SENTENCE);
@@ -321,15 +314,7 @@ class ChainLink {
     // The rest are the references, handed over in the ghost's list.
     args.erase(args.begin());
     query.set_references(std::move(args));
-    log_line(ghost, 1, "= input_event\n");
-    // Their parts are made only when the log takes them.
-    if (ghost.shiori_log.passes(1)) {
-        log_line(ghost, 1, "event : ", query.Event, "\n");
-        for (unsigned i = 0; i < query.reference_count(); ++i) {
-            log_line(ghost, 1, "reference", std::to_string(i), " : ", query.reference_view(i),
-                     "\n");
-        }
-    }
+    ghost.shiori_log.write_event_lines("= input_event\n", query, 1);
     s20_data answer;
     request handler(ghost);
     {
@@ -341,7 +326,7 @@ class ChainLink {
     piece.code = answer.get_command_code();
     piece.version = answer.get_command_version();
     list.add(answer.Buffer);
-    log_line(ghost, 1, "=return buffer : ", answer.Buffer, "\n");
+    ghost.shiori_log.write_joined(1, "=return buffer : ", answer.Buffer, "\n");
     Scratch::spare_texts(ghost).give(std::move(answer.Buffer));
     return piece;
 }
@@ -507,7 +492,7 @@ void expand_whole(Ghost& ghost, const s20_data& request, s20_data& output, std::
 
 int get_entryword(Ghost& ghost, const s20_data& request, std::string_view& word,
                   std::string_view name) {
-    log_line(ghost, 2, "=== get_entryword\nentrycode:", name, "\n");
+    ghost.shiori_log.write_joined(2, "=== get_entryword\nentrycode:", name, "\n");
     word = {};
     if (starts_with(name, kSystemPrefix)) {
         if (starts_with(name, kRequestEventName)) {
@@ -531,7 +516,7 @@ int get_entryword(Ghost& ghost, const s20_data& request, std::string_view& word,
         first.clear();
     }
     const int found = word.empty() ? 0 : 1;
-    log_line(ghost, 2, "string:", word, "\n");
+    ghost.shiori_log.write_joined(2, "string:", word, "\n");
     return found;
 }
 

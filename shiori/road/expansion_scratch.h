@@ -23,12 +23,15 @@
 
 namespace shiori {
 
-// The words that the references and inline codes of the texts being walked
-// produced, in their order.  A walk's words lie on top of those of the walks
-// it is nested in (names, words and inline events are walked inside a walk,
-// and each such walk ends before the walk around it goes on), so one stack
-// serves them all; the ghost keeps it from one request to the next, and a
-// sentence's few references cost no allocation.
+// A stack of words whose slots keep their storage from one request to the
+// next, so that a request's few words cost no allocation.  The expansion
+// keeps two.  One holds the words that the references and inline codes of
+// the texts being walked produced, in their order: a walk's words lie on top
+// of those of the walks it is nested in (names, words and inline events are
+// walked inside a walk, and each such walk ends before the walk around it
+// goes on), so one stack serves them all.  The other holds the events of the
+// inline events being dispatched, outermost first, each pushed when its
+// dispatch begins and dropped when it ends.
 class EntryStack {
   public:
     std::size_t top() const { return used_; }
@@ -80,8 +83,12 @@ class SpareTexts {
     void give(std::string&& text);
 
   private:
-    // The texts kept between requests, and the largest.
-    static constexpr std::size_t kKeptTexts = 2 * kMaxInlineNesting;
+    // The texts kept between requests, and the largest.  A request holds one
+    // at once for the result of each sentence being expanded (one for each
+    // level of inline events) and one for each word being walked inside it;
+    // these are enough for the nesting that ghosts write, and a request that
+    // nests deeper takes new texts for the rest.
+    static constexpr std::size_t kKeptTexts = 16;
     static constexpr std::size_t kKeptTextBytes = 4096;
 
     std::vector<std::string> texts_;

@@ -42,9 +42,6 @@ class Ghost {
     dic_data dictionary;
     // The SHIORI log, "vetrel_log.txt" in the ghost directory.
     logcode shiori_log;
-    // Where the dispatcher and the sentence expansion compose a message
-    // before writing it to the SHIORI log.
-    std::string log_message;
     // The random generator of the dictionary's choices.
     MtState random_state;
     // What the sentence expansion keeps between requests and spends within

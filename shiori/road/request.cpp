@@ -26,18 +26,6 @@ const FixedAnswer kFixedAnswers[] = {
 
 const std::int32_t kDefaultVersion = SHIORI_2_5;
 
-void log_script_return(Ghost& ghost, const s20_data& query) {
-    // Composed only when the log takes it: a reference may be megabytes.
-    if (!ghost.shiori_log.passes(2)) return;
-    ghost.shiori_log.write("=== script return\n", 2);
-    ghost.log_message = "event : " + query.get_event() + "\n";
-    ghost.shiori_log.write(ghost.log_message, 2);
-    for (unsigned i = 0; i < query.reference_count(); ++i) {
-        ghost.log_message = "reference" + std::to_string(i) + " : " + query.get_reference(i) + "\n";
-        ghost.shiori_log.write(ghost.log_message, 2);
-    }
-}
-
 }  // namespace
 
 void answer_request(Ghost& ghost, std::string& text) {
@@ -52,11 +40,13 @@ void answer_request(Ghost& ghost, std::string& text) {
     }
     query.parse(text);
     // Past the parse, the request text is not needed until the answer
-    // replaces it, and the answer's text depends only on the request's kind.
+    // replaces it.
     std::string().swap(text);
-    const std::int32_t kind = query.get_command_code();
+    // Taken before the script sees the request: the answer follows the
+    // request as the host sent it.
+    const AnsweredRequest answered = query.answered_request();
     handler.dispatch(answer, std::move(query));
-    answer.encode(text, kind);
+    answer.encode(text, answered);
     // The answer's storage serves the next request's.
     ghost.expansion_scratch.give_back(std::move(answer.Buffer));
     if (ghost.shiori_log.passes(2)) {
@@ -67,7 +57,7 @@ void answer_request(Ghost& ghost, std::string& text) {
 
 void request::dispatch(s20_data& answer, s20_data&& query) {
     ghost_.script.vetrel_script_execute(query);
-    log_script_return(ghost_, query);
+    ghost_.shiori_log.write_event_lines("=== script return\n", query, 2);
     switch (query.get_command_code()) {
         case KIND_GET:
             // The request goes on as a GET Sentence request of its own; for

@@ -11,6 +11,7 @@
 #include "shiori/data/dic_file.h"
 #include "shiori/data/logcode.h"
 #include "shiori/data/random.h"
+#include "shiori/data/s20_data.h"
 #include "shiori/data/scramble.h"
 #include "testing/test_support.h"
 

@@ -6,8 +6,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "platform/platform.h"
+#include "shiori/data/s20_data.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -220,19 +223,63 @@ TEST_F(Logcode, DynamicLogReportsAgainOnlyAfterItsFileOpened) {
     EXPECT_NE(first.find(folder + kFile), std::string::npos) << first;
 }
 
-TEST_F(Logcode, RequestDump) {
+// Parts are joined into one message, which ends at a NUL as any message
+// does; the next message starts afresh.
+TEST_F(Logcode, JoinedPartsAreOneMessage) {
+    set_up_log(logcode::DYNAMIC, 1);
+    ASSERT_TRUE(platform::remove_file(path()));
+    const std::string_view view = "view";
+    log_.write_joined(1, "a", std::string("b"), view, "\n");
+    log_.write_joined(2, "filtered\n");
+    log_.write_joined(1, "c", testsupport::bytes("d\0e"), "\n");
+    log_.write_joined(1, "f\n");
+    EXPECT_EQ(read_text_file(path()), "abview\ncdf\n");
+}
+
+// The two blocks about a request: the script log's dump is one message, the
+// SHIORI log's event lines are a message each, so a NUL in a reference ends
+// the whole dump but only its own line.
+struct RequestBlockCase {
+    const char* label;
+    friend void PrintTo(const RequestBlockCase& c, std::ostream* os) { *os << c.label; }
+    std::function<void(logcode&, const std::string& title, const shiori::s20_data&, std::uint32_t)>
+        write;
+    std::string written;
+};
+
+class LogcodeRequestBlock : public Logcode, public testing::WithParamInterface<RequestBlockCase> {};
+
+TEST_P(LogcodeRequestBlock, WritesEventAndReferences) {
+    const RequestBlockCase& c = GetParam();
     set_up_log(logcode::DYNAMIC, 1);
     ASSERT_TRUE(platform::remove_file(path()));
     shiori::s20_data request;
     request.set_event("OnBoot");
-    log_.write_request_dump("title", request, 1);
+    c.write(log_, "plain", request, 1);
     request.set_reference("a", 0);
-    request.set_reference("b", 1);
-    log_.write_request_dump("refs", request, 1);
-    log_.write_request_dump("filtered", request, 2);
-    EXPECT_EQ(read_text_file(path()),
-              "-- title --\nEvent: OnBoot\n"
-              "-- refs --\nEvent: OnBoot\nReference0: a\nReference1: b\n");
+    request.set_reference(testsupport::bytes("b\0c"), 1);
+    request.set_reference("d", 2);
+    c.write(log_, "refs", request, 1);
+    c.write(log_, "filtered", request, 2);
+    EXPECT_EQ(read_text_file(path()), c.written);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LogcodeRequestBlock,
+    testing::Values(
+        RequestBlockCase{"request_dump",
+                         [](logcode& log, const std::string& title, const shiori::s20_data& request,
+                            std::uint32_t level) { log.write_request_dump(title, request, level); },
+                         "-- plain --\nEvent: OnBoot\n"
+                         "-- refs --\nEvent: OnBoot\nReference0: a\nReference1: b"},
+        RequestBlockCase{
+            "event_lines",
+            [](logcode& log, const std::string& title, const shiori::s20_data& request,
+               std::uint32_t level) { log.write_event_lines("= " + title + "\n", request, level); },
+            "= plain\nevent : OnBoot\n"
+            "= refs\nevent : OnBoot\nreference0 : a\nreference1 : breference2 : d\n"}),
+    [](const testing::TestParamInfo<RequestBlockCase>& info) {
+        return std::string(info.param.label);
+    });
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 namespace {
 
+using shiori::kRequestHeaders;
+using shiori::RequestHeader;
 using shiori::s20_data;
 
 const char kUnknownHeader[] =
@@ -82,14 +84,16 @@ class ParseHeader : public testing::TestWithParam<HeaderCase> {};
 TEST_P(ParseHeader, StoresValueAndComplains) {
     const HeaderCase& c = GetParam();
     s20_data record;
-    std::string s20_data::*fields[] = {
-        &s20_data::Sender,   &s20_data::Charset, &s20_data::ID,    &s20_data::SecurityLevel,
-        &s20_data::Sentence, &s20_data::Type,    &s20_data::Ghost, &s20_data::Event};
-    for (auto field : fields) record.*field = "old";
+    for (const RequestHeader& header : kRequestHeaders) {
+        if (header.field != nullptr) record.*header.field = "old";
+    }
     testsupport::StdoutCapture capture;
     EXPECT_EQ(record.parse_header(c.line), c.result);
     EXPECT_EQ(capture.take(), c.printed);
-    for (auto field : fields) EXPECT_EQ(record.*field, field == c.field ? c.value : "old");
+    for (const RequestHeader& header : kRequestHeaders) {
+        if (header.field == nullptr) continue;
+        EXPECT_EQ(record.*header.field, header.field == c.field ? c.value : "old") << header.name;
+    }
     EXPECT_EQ(record.reference_count(), 0u);
 }
 
@@ -121,6 +125,23 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"unknown", "X-Foo: 1", nullptr, "", 0, kUnknownHeader},
         HeaderCase{"reference_without_colon", "Reference0 x", nullptr, "", 0, kUnknownHeader}),
     [](const testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.label); });
+
+// Taken from the parser's own table, so that a header added there is read
+// here too: its value lands in its own field and in no other.
+TEST(S20Parse, EveryKnownHeaderKeepsItsValueInItsOwnField) {
+    for (const RequestHeader& header : kRequestHeaders) {
+        s20_data request;
+        testsupport::StdoutCapture capture;
+        EXPECT_EQ(request.parse("GET SHIORI/3.0\r\n" + std::string(header.name) + ": v\r\n\r\n"), 1)
+            << header.name;
+        EXPECT_EQ(capture.take(), "") << header.name;
+        for (const RequestHeader& other : kRequestHeaders) {
+            if (other.field == nullptr) continue;
+            EXPECT_EQ(request.*other.field, other.field == header.field ? "v" : "")
+                << header.name << " read into " << other.name;
+        }
+    }
+}
 
 TEST(S20References, HeaderNumberGrowsListWithEmptyEntries) {
     s20_data record;
@@ -284,10 +305,8 @@ TEST_P(S20Encode, WritesTheAnswerText) {
     answer.set_command_code(c.status);
     answer.set_command_version(c.version);
     answer.set_buffer(c.buffer);
-    s20_data request;
-    request.set_command_code(c.request_kind);
     std::string out = "stale";
-    EXPECT_EQ(answer.encode(out, request), c.result);
+    EXPECT_EQ(answer.encode(out, shiori::AnsweredRequest{c.request_kind}), c.result);
     EXPECT_EQ(out, c.answer);
 }
 
@@ -332,9 +351,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(S20Encode, FreshAnswerRecordIsAWellFormedAnswer) {
     s20_data answer;
-    s20_data request;
     std::string out;
-    answer.encode(out, request);
+    answer.encode(out, s20_data().answered_request());
     EXPECT_EQ(out, "SHIORI/2.5 204 No Content\r\nCharset: Shift_JIS\r\n\r\n");
 }
 

@@ -114,7 +114,6 @@ TEST_F(DispatchLog, NoReferenceNoReferenceLine) {
     log_to_file();
     answer_to("NOTIFY SHIORI/2.0\r\nEvent: OnSecond\r\n");
     EXPECT_EQ(log_text(), "=== script return\nevent : OnSecond\n");
-    EXPECT_EQ(ghost_.log_message, "event : OnSecond\n");
 }
 
 TEST_F(DispatchLog, ScriptSeesEachPassAndMayChangeTheEvent) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "shiori/data/s20_data.h"
 #include "shiori/road/ghost.h"
@@ -22,9 +23,10 @@ inline std::string answer_to(shiori::Ghost& ghost, const std::string& text,
     shiori::s20_data answer;
     testsupport::StdoutCapture capture;
     shiori::request handler(ghost);
-    handler.dispatch(answer, shiori::s20_data(query));
+    const shiori::AnsweredRequest answered = query.answered_request();
+    handler.dispatch(answer, std::move(query));
     std::string out;
-    answer.encode(out, query);
+    answer.encode(out, answered);
     std::string stdout_text = capture.take();
     if (printed != nullptr) *printed = stdout_text;
     return out;
