@@ -336,7 +336,8 @@ bool net_startup();
 void net_cleanup();
 
 // Resolves a host name or dotted address to an IPv4 address in network byte
-// order (gethostbyname).  False when the name does not resolve.
+// order (getaddrinfo; gethostbyname on Windows).  False when the name does
+// not resolve.
 bool resolve_host(const std::string& host, std::uint32_t* address);
 // A new stream socket of the Internet family.
 socket_handle tcp_socket();

@@ -8,7 +8,7 @@
 // back with the tokenizer, which undoes the escapes.  System symbols, string
 // constants, untyped names and integer arrays are not saved.  A reader
 // skips comments ('#' in the first column), empty lines and lines of any
-// other kind; each line may be scrambled (shiori/scramble.h), plain and
+// other kind; each line may be scrambled (shiori/data/scramble.h), plain and
 // scrambled lines mixed.
 //
 // The file is named by the script, which may take the name from a request:

@@ -1,4 +1,4 @@
-// The symbol listing that the script runner prints after every run: every
+// The symbol listing that the script engine prints after every run: every
 // symbol by name with its number, type, value, text and elements, then the
 // symbol numbers with their names and the System symbols with their numbers.
 //

@@ -1,6 +1,8 @@
 // Small helpers that the test suites of every subsystem share: a fresh
-// temporary folder per test, whole-file reading and writing in binary, and
-// capture of standard output.
+// temporary folder per test, whole-file reading and writing in binary, the
+// things a folder may hold at a file's name that are no regular file, a
+// child process whose files cannot grow past a size and a watchdog (both
+// POSIX only), and capture of standard output.
 #ifndef VETREL_TESTING_TEST_SUPPORT_H
 #define VETREL_TESTING_TEST_SUPPORT_H
 

@@ -12,9 +12,10 @@
 // A STATIC log opens its file once, in open(), and keeps it until close(); a
 // DYNAMIC log opens, appends and closes the file for every message, so that
 // every line is on disk at once.  The file is opened for appending in text
-// mode, and only when it is a regular file reached without a link: a FIFO
-// or a device at the name, or a link to a file elsewhere, is a file that
-// does not open.  A message is written up to its first NUL byte.
+// mode, and only when it is a regular file reached without a link and with
+// no other name: a FIFO or a device at the name, a link to a file elsewhere,
+// or a file with another name (a hard link), is a file that does not open.
+// A message is written up to its first NUL byte.
 //
 // Usage: set the mode, level and on switch first, then open(), so that the
 // start lines show the settings in force.

@@ -9,8 +9,9 @@
 //
 // Request text: "GET SHIORI/3.0", "GET Sentence SHIORI/2.2", "NOTIFY
 // OtherGhostName SHIORI/2.3" and so on, then header lines "Name: value".  CR,
-// LF and CR LF all end a line.  The headers kept are those of
-// kRequestHeaders (below) and ReferenceN.
+// LF and CR LF all end a line.  The headers read are those of
+// kRequestHeaders (below; GhostEx is accepted and its value dropped) and
+// ReferenceN.
 //
 // Answer text: "SHIORI/x.y" and the status text, then (unless the status is
 // 204) one value line whose name follows the request kind, then
