@@ -48,12 +48,13 @@ std::string script_of(int lines) {
 void BM_CompileScript(benchmark::State& state) {
     // Whole blocks only: the line count the figures are given for.
     const int lines = static_cast<int>(state.range(0)) / kLinesPerBlock * kLinesPerBlock;
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("vetrel-bench-" + std::to_string(lines) + ".vtl"))
-                                 .string();
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("vetrel-bench-" + std::to_string(lines) + ".vtl"))
+                           .string();
     {
         platform::FileWriter out;
         out.open(path);
+        path = out.path();  // beside a file left at the name by an earlier run
         out.write(script_of(lines));
         out.close();
     }

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,16 +148,18 @@ class FileWriter {
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
 
-    // Makes the file at path anew, never reusing one: whatever is at the
-    // name is removed first (a stale file, or a link or FIFO itself, never
-    // what a link points to) and a new regular file created exclusively, so
-    // that a folder prepared by someone else can neither make the writer
-    // wait nor send its bytes elsewhere.  For a temporary file of a fixed
-    // name that its caller deletes after use (the script's plain copy): a
-    // file that must keep its identity (its links, its owner) is not for it.
-    // False when the removal or the creation fails, with error() telling why
-    // (a folder at the name stays and gives EISDIR; EACCES on Windows).
+    // Makes a new file of this writer's own, never opening one that is
+    // there: created exclusively at path, or, when anything stands at that
+    // name already (a file of the folder, another writer's new file, one
+    // left by a crash, a link, a FIFO or a folder), beside it at path
+    // followed by a suffix of this writer's own (FileReplacement tells its
+    // form).  Nothing that stood at a name is removed or written, so that a
+    // folder prepared by someone else can neither make the writer wait nor
+    // send its bytes elsewhere, and two writers never take each other's
+    // file.  path() tells the name made, which the caller removes after
+    // use.  False when no file can be made, with error() telling why.
     bool open(const std::string& path);
+    const std::string& path() const { return path_; }
     void write(std::string_view text);
     // Flushes and closes the file: true only when the open, every write and
     // the close succeeded.
@@ -170,9 +173,17 @@ class FileWriter {
     // Writes into a file opened elsewhere; null counts as an open that
     // failed, with errno telling why.
     bool adopt(std::FILE* file);
+    // Makes the writer's own new file with create, given the suffix of each
+    // name tried: none first when plain_first, then the writer's own
+    // suffixes, a name that is taken (EEXIST) passed over for the next.
+    // *suffix is the one made, or the last one tried.
+    bool create_own(const std::function<std::FILE*(const std::string& suffix)>& create,
+                    bool plain_first, std::string* suffix);
+    static unsigned long process_id();
     void fail(int error);
 
     std::FILE* file_ = nullptr;
+    std::string path_;
     int error_ = 0;
 };
 
@@ -284,7 +295,6 @@ class FileReplacement {
 
   private:
     bool fail(const std::string& path, int error);
-    static unsigned long process_id();
 
     const ConfinedFile& target_;
     FileWriter writer_;

@@ -1,6 +1,8 @@
 // The parts of the platform layer that read the same on every system.
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "platform.h"
 
@@ -58,14 +60,32 @@ void FileWriter::fail(int error) {
 }
 
 bool FileWriter::open(const std::string& path) {
-    // What stands at the name is gone first, a link or a FIFO itself and
-    // never what a link points to; the exclusive create then fails on
-    // anything that came back in between instead of writing into it.
-    if (!remove_file(path) && errno != ENOENT) {
-        fail(errno);
-        return false;
+    std::string suffix;
+    const bool made = create_own([&](const std::string& tried) { return create_new(path + tried); },
+                                 true, &suffix);
+    path_ = path + suffix;
+    return made;
+}
+
+bool FileWriter::create_own(const std::function<std::FILE*(const std::string& suffix)>& create,
+                            bool plain_first, std::string* suffix) {
+    // Numbers taken in a row are new files of other writers of this process
+    // (another copy of the library counts from 1 as well) or left by a
+    // crash; so many in a row means something else is wrong.
+    constexpr int kTries = 100;
+    static unsigned long last_number = 0;
+    suffix->clear();
+    for (int tries = plain_first ? -1 : 0; tries < kTries; ++tries) {
+        if (tries >= 0) {
+            *suffix =
+                "." + std::to_string(process_id()) + "-" + std::to_string(++last_number) + ".tmp";
+        }
+        std::FILE* file = create(*suffix);
+        if (file != nullptr) return adopt(file);
+        if (errno != EEXIST) break;
     }
-    return adopt(create_new(path));
+    fail(errno);
+    return false;
 }
 
 bool FileWriter::adopt(std::FILE* file) {
@@ -169,24 +189,13 @@ bool FileReplacement::fail(const std::string& path, int error) {
 }
 
 bool FileReplacement::open() {
-    // Numbers taken in a row are new files of other writers of this process
-    // (another copy of the library counts from 1 as well) or left by a
-    // crash; so many in a row means something else is wrong.
-    constexpr int kTries = 100;
-    static unsigned long last_number = 0;
-    for (int tries = 0; tries < kTries; ++tries) {
-        const std::string suffix =
-            "." + std::to_string(process_id()) + "-" + std::to_string(++last_number) + ".tmp";
-        new_leaf_ = target_.leaf_ + suffix;
-        new_path_ = target_.path() + suffix;
-        std::FILE* file = target_.create_new(new_leaf_);
-        if (file != nullptr) {
-            made_ = writer_.adopt(file);
-            return true;
-        }
-        if (errno != EEXIST) break;
-    }
-    return fail(new_path_, errno);
+    std::string suffix;
+    made_ = writer_.create_own(
+        [&](const std::string& tried) { return target_.create_new(target_.leaf_ + tried); }, false,
+        &suffix);
+    new_leaf_ = target_.leaf_ + suffix;
+    new_path_ = target_.path() + suffix;
+    return made_ || fail(new_path_, writer_.error());
 }
 
 bool FileReplacement::commit() {

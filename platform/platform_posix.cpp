@@ -159,7 +159,7 @@ bool ConfinedFile::rename(const std::string& from_leaf, const std::string& to_le
     return ::renameat(folder_, from_leaf.c_str(), folder_, to_leaf.c_str()) == 0;
 }
 
-unsigned long FileReplacement::process_id() { return static_cast<unsigned long>(::getpid()); }
+unsigned long FileWriter::process_id() { return static_cast<unsigned long>(::getpid()); }
 
 bool ConfinedFile::remove(const std::string& leaf) const {
     return ::unlinkat(folder_, leaf.c_str(), 0) == 0;

@@ -248,7 +248,7 @@ bool ConfinedFile::rename(const std::string& from_leaf, const std::string& to_le
     }
 }
 
-unsigned long FileReplacement::process_id() { return ::GetCurrentProcessId(); }
+unsigned long FileWriter::process_id() { return ::GetCurrentProcessId(); }
 
 bool ConfinedFile::remove(const std::string& leaf) const {
     if (::DeleteFileA((folder_path_ + leaf).c_str()) != 0) return true;

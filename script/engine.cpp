@@ -44,13 +44,16 @@ int Engine::compile(const std::string& path) {
     }
     script_message = "#== Script File Open ==#\nVetrel Script : " + path + " Reading.\n\n";
     script_log.write(script_message, 1);
-    const std::string copy_path = script_machine.base.get() + kCopyFile;
     // Without a whole plain copy there is nothing the scanner could read: a
     // part of it would compile into a part of the script, with parse errors
     // on correct lines.  A ghost folder that cannot be written runs without
-    // its script.
+    // its script.  The copy is this load's own: when something stands at its
+    // name (another host's copy of the same script, one left by a crash, a
+    // file of the ghost's), it is made beside it under a name of its own,
+    // and only the file made here is removed.
     platform::FileWriter plain;
-    const bool created = plain.open(copy_path);
+    const bool created = plain.open(script_machine.base.get() + kCopyFile);
+    const std::string& copy_path = plain.path();
     if (created) copy_plain(script, plain);
     std::fclose(script);
     if (!plain.close()) {

@@ -3,8 +3,9 @@
 //
 // At load the road compiles the ghost's script once (vetrel_script_init): the
 // script file is copied through the scrambled-line filter into
-// "script_tmp.vtl" in the ghost directory, compiled from that copy, and the
-// copy is deleted; then the SAORI table is built.  The request dispatcher
+// "script_tmp.vtl" in the ghost directory (or beside it under a name of the
+// load's own, when something stands at that name), compiled from that copy,
+// and the copy is deleted; then the SAORI table is built.  The request dispatcher
 // runs the compiled code for every request it takes (vetrel_script_execute):
 // the request's event and references (those below kSystemReferences) go
 // into the script as System symbols, and when the script sets

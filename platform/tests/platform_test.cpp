@@ -231,31 +231,37 @@ TEST_F(StaleNames, WritingNeverOpensALinkOrAFileThatIsNotRegular) {
     EXPECT_EQ(testsupport::read_text_file(dir_.file("new.txt")), "new\n");
 }
 
-// A stale temporary file, whatever it is, is replaced by a new regular one;
-// what a link pointed to is never written.  A folder is no stale file.
-TEST_F(StaleNames, FileWriterMakesTheFileAnew) {
-    for_each_stale([](const Stale& stale, const std::string& path) {
+// A temporary file belongs to its writer: whatever stands at the name (a
+// file of the folder, another writer's, a link, a FIFO, a folder) stays as
+// it is, and the writer makes its own regular file beside it.
+TEST_F(StaleNames, FileWriterMakesAFileOfItsOwnBesideWhatStandsAtTheName) {
+    namespace fs = std::filesystem;
+    const auto write_beside = [](const std::string& path) {
         platform::FileWriter writer;
-        if (stale.append_error == kFolderRefused) {
-            EXPECT_FALSE(writer.open(path));
-            EXPECT_FALSE(writer.close());
-            EXPECT_EQ(writer.error(), kFolderRefused);
-            EXPECT_TRUE(std::filesystem::is_directory(path));
-            return;
-        }
-        ASSERT_TRUE(writer.open(path));
+        EXPECT_TRUE(writer.open(path));
+        EXPECT_EQ(writer.path().compare(0, path.size() + 1, path + "."), 0) << writer.path();
         writer.write("new");
         EXPECT_TRUE(writer.close());
-        EXPECT_EQ(std::filesystem::symlink_status(path).type(),
-                  std::filesystem::file_type::regular);
-        EXPECT_EQ(testsupport::read_file(path), "new");
+        EXPECT_EQ(fs::symlink_status(writer.path()).type(), fs::file_type::regular);
+        EXPECT_EQ(testsupport::read_file(writer.path()), "new");
+        return writer.path();
+    };
+    for_each_stale([&](const Stale&, const std::string& path) {
+        const fs::file_type kind = fs::symlink_status(path).type();
+        write_beside(path);
+        EXPECT_EQ(fs::symlink_status(path).type(), kind) << "left as it was";
     });
-    testsupport::write_file(dir_.file("old.txt"), "old and longer");
+    testsupport::write_file(dir_.file("old.txt"), "old");
+    EXPECT_NE(write_beside(dir_.file("old.txt")), write_beside(dir_.file("old.txt")))
+        << "each writer a name of its own";
+    EXPECT_EQ(testsupport::read_file(dir_.file("old.txt")), "old");
+    // A free name is taken as it is.
     platform::FileWriter writer;
-    ASSERT_TRUE(writer.open(dir_.file("old.txt")));
+    ASSERT_TRUE(writer.open(dir_.file("free.txt")));
+    EXPECT_EQ(writer.path(), dir_.file("free.txt"));
     writer.write("new");
     EXPECT_TRUE(writer.close());
-    EXPECT_EQ(testsupport::read_file(dir_.file("old.txt")), "new");
+    EXPECT_EQ(testsupport::read_file(dir_.file("free.txt")), "new");
 }
 
 // A script's save and load name a file inside the ghost folder: it is

@@ -84,8 +84,7 @@ class Engine : public testing::Test {
     }
     // After a load whose plain copy could not be written: the script log
     // says the copy does not open and holds no code, and what the load
-    // printed names the copy, with the given reason unless it is empty
-    // (the script log may be in a folder that cannot be written either).
+    // printed names the copy, with the given reason.
     void expect_copy_reported(const std::string& printed_at_load, const std::string& reason) {
         const std::string copy = ghost_.file("script_tmp.vtl");
         const std::string log = file("script_log2.txt");
@@ -173,13 +172,39 @@ TEST_F(Engine, MissingScriptIsReportedAndRequestsAreStillServed) {
     EXPECT_NE(file("script_log2.txt").find(error), std::string::npos) << file("script_log2.txt");
 }
 
-// A ghost folder where the plain copy cannot be written runs without its
-// script, and says why.
-TEST_F(Engine, CopyThatCannotBeWrittenIsReported) {
-    std::filesystem::create_directory(ghost_.file("script_tmp.vtl"));
-    load("script_log : on\nscript_logmode : dynamic\n", kRedirect);
-    expect_copy_reported(printed_, "");
-    EXPECT_EQ(send(shiori3("OnTest")), "SHIORI/3.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n");
+// The plain copy is the load's own: what stands at its name (a file of the
+// ghost's, a folder, one left by a crash) stays as it is, and the script is
+// compiled from a copy made beside it, which is gone after the load.
+TEST_F(Engine, CopyIsMadeBesideWhatStandsAtItsName) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* label;
+        void (*make)(const std::string& path);
+    } kinds[] = {
+        {"a_file_of_the_ghost",
+         [](const std::string& path) { testsupport::write_file(path, "mine\n"); }},
+        {"a_folder", [](const std::string& path) { fs::create_directory(path); }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.label);
+        const std::string at_name = ghost_.file("script_tmp.vtl");
+        kind.make(at_name);
+        const fs::file_type made = fs::symlink_status(at_name).type();
+        load("", kRedirect);
+        EXPECT_EQ(printed_.find("File Write Error"), std::string::npos) << printed_;
+        EXPECT_EQ(send(shiori3("OnTest", "Reference0: a\r\n")), answer_200("Vetrel"));
+        unload();
+        EXPECT_EQ(fs::symlink_status(at_name).type(), made);
+        if (made == fs::file_type::regular) {
+            EXPECT_EQ(file("script_tmp.vtl"), "mine\n");
+        }
+        for (const auto& entry : fs::directory_iterator(ghost_.path())) {
+            EXPECT_EQ(entry.path().filename().string().rfind("script_tmp.vtl.", 0),
+                      std::string::npos)
+                << entry.path() << " was left";
+        }
+        fs::remove_all(at_name);
+    }
 }
 
 // A copy cut short by a full disk would compile into part of the script:
@@ -333,23 +358,22 @@ const std::string kSaveOnRequest =
 
 // A ghost folder prepared by someone else may hold, at the name of a
 // temporary file, a FIFO that nobody reads (an open that waited for a reader
-// would never return) or a link to a file outside the folder: at the fixed
-// name of the script's plain copy, or at "<save file>.tmp", the name that
-// the save's new file once had.
+// would never return) or a link to a file outside the folder: at the name of
+// the script's plain copy, or at "<save file>.tmp", the name that the save's
+// new file once had.
 struct StaleTemporary {
     const char* label;
     friend void PrintTo(const StaleTemporary& c, std::ostream* os) { *os << c.label; }
     std::string name;
-    bool fifo;     // a FIFO, else a link to a file outside
-    bool written;  // the name is the writer's own, else it is left as it is
+    bool fifo;  // a FIFO, else a link to a file outside
 };
 
 class StaleTemporaryFile : public Engine, public testing::WithParamInterface<StaleTemporary> {};
 
 // The script compiles, the save file is a regular file of its own, and
-// nothing outside changes.  The plain copy's stale file goes and a new one
-// takes its place; a save makes its new file under a name of its own and
-// leaves the other name as it is.
+// nothing outside changes: the plain copy and the save each make their new
+// file under a name of their own and leave what stands at the other name as
+// it is.
 TEST_P(StaleTemporaryFile, HoldsNoWriterAndLeadsNoWriteOutside) {
     namespace fs = std::filesystem;
     testsupport::TempDir outer;
@@ -373,20 +397,16 @@ TEST_P(StaleTemporaryFile, HoldsNoWriterAndLeadsNoWriteOutside) {
     EXPECT_EQ(testsupport::read_file(outside), "kept\n");
     EXPECT_EQ(fs::symlink_status(ghost_.file("ghost_save.txt")).type(), fs::file_type::regular);
     EXPECT_EQ(file("ghost_save.txt"), "INT : count : 7\n");
-    if (GetParam().written) {
-        EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << "the new one is gone after its use";
-    } else {
-        EXPECT_EQ(fs::symlink_status(path).type(),
-                  GetParam().fifo ? fs::file_type::fifo : fs::file_type::symlink);
-    }
+    EXPECT_EQ(fs::symlink_status(path).type(),
+              GetParam().fifo ? fs::file_type::fifo : fs::file_type::symlink);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StaleTemporaryFile,
-    testing::Values(StaleTemporary{"script_copy_fifo", "script_tmp.vtl", true, true},
-                    StaleTemporary{"script_copy_link", "script_tmp.vtl", false, true},
-                    StaleTemporary{"save_file_dot_tmp_fifo", "ghost_save.txt.tmp", true, false},
-                    StaleTemporary{"save_file_dot_tmp_link", "ghost_save.txt.tmp", false, false}),
+    testing::Values(StaleTemporary{"script_copy_fifo", "script_tmp.vtl", true},
+                    StaleTemporary{"script_copy_link", "script_tmp.vtl", false},
+                    StaleTemporary{"save_file_dot_tmp_fifo", "ghost_save.txt.tmp", true},
+                    StaleTemporary{"save_file_dot_tmp_link", "ghost_save.txt.tmp", false}),
     [](const testing::TestParamInfo<StaleTemporary>& info) {
         return std::string(info.param.label);
     });
@@ -605,6 +625,51 @@ TEST(TwoHosts, SavingOneFileEverySaveLandsAndEveryReadSeesAWholeFile) {
         << last.substr(0, 40);
     for (const auto& entry : fs::directory_iterator(ghost.path()))
         EXPECT_EQ(entry.path().filename().string().rfind("s.txt.", 0), std::string::npos)
+            << "left behind: " << entry.path();
+}
+
+// Mended: two hosts loading one ghost at once shared the fixed name of the
+// script's plain copy, each removing the copy that the other was writing or
+// compiling: a load now and then came up without its script, or compiled
+// half of it.  Here two copies of the library load the ghost 100 times each
+// from two threads: every load compiles the whole script (whose last lines
+// are the ones that answer) and no copy is left.
+TEST(TwoHosts, LoadingOneGhostEveryLoadCompilesTheWholeScript) {
+    namespace fs = std::filesystem;
+    testsupport::TempDir ghost;
+    testsupport::TempDir libraries;
+    std::string script;
+    while (script.size() < 20000) script += "// a line the copy has to carry as well\n";
+    testsupport::write_file(ghost.file("vetrel.ini"), "script : main.vtl\n");
+    testsupport::write_file(ghost.file("main.vtl"), script + kRedirect);
+    std::atomic<int> wrong{0};
+    {
+        testsupport::StdoutCapture capture;
+        std::vector<std::thread> hosts;
+        for (const char* name : {"a", "b"}) {
+            const std::string copy =
+                libraries.file(name + fs::path(VETREL_LIBRARY).filename().string());
+            fs::copy_file(VETREL_LIBRARY, copy);
+            hosts.emplace_back([&, copy] {
+                host::LibraryClient host;
+                if (!host.open(copy)) {
+                    ++wrong;
+                    return;
+                }
+                for (int n = 0; n < 100; ++n) {
+                    std::string answer;
+                    if (host.load(ghost.path()) != 1 ||
+                        !host.request(shiori3("OnTest", "Reference0: a\r\n"), &answer) ||
+                        answer != answer_200("Vetrel") || host.unload() != 1)
+                        ++wrong;
+                }
+            });
+        }
+        for (std::thread& host : hosts) host.join();
+    }
+    EXPECT_EQ(wrong, 0);
+    for (const auto& entry : fs::directory_iterator(ghost.path()))
+        EXPECT_EQ(entry.path().filename().string().rfind("script_tmp.vtl", 0), std::string::npos)
             << "left behind: " << entry.path();
 }
 
