@@ -125,9 +125,12 @@ std::FILE* open_read(const std::string& path);
 // Opens a file for appending, creating it when it is missing.  Never through
 // a link at the name, which could point anywhere (a log line may carry
 // request text): a link gives null (ELOOP; EINVAL on Windows, where a link is
-// a reparse point, opened itself and refused).  Nor into a file that has
-// another name besides this one (a hard link, which may stand outside the
-// folder): null (EMLINK, "Too many links").
+// a reparse point, opened itself and refused, and where under Wine, which
+// follows a Unix link even then, a file whose final path lies outside the
+// folder the path names counts as a link).  Links among the folders of the
+// path are the caller's and are followed.  Nor into a file that has another
+// name besides this one (a hard link, which may stand outside the folder):
+// null (EMLINK, "Too many links").
 std::FILE* open_append(const std::string& path);
 // Creates a new file for writing.  Null (EEXIST) when anything is at the
 // name already, a link to nothing included: nothing that stood there is
@@ -200,12 +203,13 @@ bool stays_in_folder(const std::string& name);
 // A file named by a relative name inside a folder (the ghost's), reached
 // from that folder without following a link in any part of the name: each
 // folder part of the name is opened from the one before it, and a part that
-// is a link (a symbolic link; on Windows also a junction) leads out of the
-// folder as a ".." part would.  The folder itself may be reached through
-// links: it is the host's.  On POSIX the last folder is kept open and the
-// file is reached from it; on Windows every folder part is kept open, shared
-// for reading and writing but not for deleting, so that none can be renamed,
-// removed or replaced by a link while the file is used.
+// is a link (a symbolic link; on Windows also a junction, and under Wine a
+// Unix link, which Wine follows: a part or file whose final path is not in
+// the folder before it) leads out of the folder as a ".." part would.  The
+// folder itself may be reached through links: it is the host's.  On POSIX the last folder is kept
+// open and the file is reached from it; on Windows every folder part is kept open, shared for
+// reading and writing but not for deleting, so that none can be renamed, removed or replaced by a
+// link while the file is used.
 class ConfinedFile {
   public:
     ConfinedFile() = default;
@@ -251,10 +255,12 @@ class ConfinedFile {
     std::string path_;
     std::string leaf_;
     // POSIX: the descriptor of the file's folder, -1 while none.  Windows:
-    // the folder's path, ending with its separator, and the handles that
-    // keep every folder part of the name in place.
+    // the folder's path, ending with its separator, its final path as the
+    // system tells it (empty when it does not), and the handles that keep
+    // every folder part of the name in place.
     int folder_ = -1;
     std::string folder_path_;
+    std::wstring folder_final_path_;
     std::vector<void*> held_;
 };
 

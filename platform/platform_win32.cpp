@@ -98,6 +98,77 @@ int refusal_of(HANDLE handle) {
     return is_link(handle, basic.dwFileAttributes) ? EINVAL : -1;
 }
 
+// The final path of what a handle holds, every link on its way resolved, in
+// the form "\\?\C:\folder\name"; empty when the file system does not tell
+// it.  In UTF-16: in the ANSI form a '\' byte may be the second byte of a
+// double-byte character.
+std::wstring final_path(HANDLE handle) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n =
+            ::GetFinalPathNameByHandleW(handle, &path[0], static_cast<DWORD>(path.size()),
+                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0) return std::wstring();
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        path.resize(n);  // too short: n counts the terminator
+    }
+}
+
+// The final path of a folder named by its path, reached through whatever
+// links are on its way: the folder is the caller's.  Empty when it does not
+// open or the file system tells no final path.
+std::wstring folder_final_path(const std::string& folder) {
+    const HANDLE handle =
+        ::CreateFileA(folder.empty() ? "." : folder.c_str(), FILE_READ_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::wstring();
+    std::wstring path = final_path(handle);
+    ::CloseHandle(handle);
+    return path;
+}
+
+// The final path of the folder that a path's text names its file in, as the
+// system reads the text (GetFullPathNameA knows the double-byte characters of
+// the code page); empty when the path names no file or the folder tells no
+// final path.
+std::wstring final_path_of_folder_of(const std::string& path) {
+    std::string full(MAX_PATH, '\0');
+    char* leaf = nullptr;
+    for (;;) {
+        const DWORD n =
+            ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), &full[0], &leaf);
+        if (n == 0) return std::wstring();
+        if (n < full.size()) break;
+        full.resize(n);
+    }
+    if (leaf == nullptr) return std::wstring();
+    return folder_final_path(full.substr(0, static_cast<std::size_t>(leaf - full.data())));
+}
+
+// False when what a handle holds stands elsewhere than right inside the
+// folder whose final path is given: its own final path must be the folder's,
+// a separator and a last part.  The last part itself is not compared, as the
+// name it was opened by may be a short 8.3 name or differ in case.  Under
+// Wine a Unix symbolic link is no reparse point: it is followed even by a
+// handle opened at the name itself, and only the final path shows where it
+// led.  Where the file system tells no final path, of the folder or of the
+// handle, nothing is refused here, as before this test.
+bool stands_in(HANDLE opened, const std::wstring& folder) {
+    if (folder.empty()) return true;
+    const std::wstring path = final_path(opened);
+    if (path.empty()) return true;
+    // A drive's root ends with its separator already.
+    const bool ends_with_separator = folder.back() == L'\\';
+    const std::size_t leaf = ends_with_separator ? folder.size() : folder.size() + 1;
+    return path.size() > leaf && path.compare(0, folder.size(), folder) == 0 &&
+           (ends_with_separator || path[folder.size()] == L'\\') &&
+           path.find(L'\\', leaf) == std::wstring::npos;
+}
+
 // Hands a handle of the system to the runtime as a text-mode stream.  The
 // handle was made without inheritable security attributes and the runtime is
 // told the same (_O_NOINHERIT): a program that the host starts later gets
@@ -118,10 +189,12 @@ std::FILE* to_stream(HANDLE handle, int runtime_flags, const char* stream_mode) 
 
 // Opens a file through the system by its own name only and hands it to the
 // runtime: a link at the name is opened itself, not followed, and refused,
-// and so is a file with another name.  The runtime's fopen has neither this
-// test nor the exclusive create.
-std::FILE* open_by_own_name(const std::string& path, DWORD access, DWORD disposition,
-                            int runtime_flags, const char* stream_mode) {
+// and so is a file with another name, and a file that stands elsewhere than
+// in the folder of the given final path (a link that Wine followed; not
+// tested when that is empty).  The runtime's fopen has neither this test nor
+// the exclusive create.
+std::FILE* open_by_own_name(const std::string& path, const std::wstring& folder, DWORD access,
+                            DWORD disposition, int runtime_flags, const char* stream_mode) {
     const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
     HANDLE handle = ::CreateFileA(path.c_str(), access, sharing, nullptr, disposition,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -144,6 +217,7 @@ std::FILE* open_by_own_name(const std::string& path, DWORD access, DWORD disposi
         why = refusal_of(handle);
         if (why == -1) why = 0;
     }
+    if (why == 0 && !stands_in(handle, folder)) why = EINVAL;
     if (why != 0) {
         ::CloseHandle(handle);
         errno = why;
@@ -173,12 +247,16 @@ std::FILE* open_read(const std::string& path) {
     return to_stream(handle, _O_RDONLY, "rt");
 }
 
+// The folder of a log or a temporary file is the caller's, and may be
+// reached through links: only the file must stand in it.
 std::FILE* open_append(const std::string& path) {
-    return open_by_own_name(path, GENERIC_WRITE, OPEN_ALWAYS, _O_APPEND, "at");
+    return open_by_own_name(path, final_path_of_folder_of(path), GENERIC_WRITE, OPEN_ALWAYS,
+                            _O_APPEND, "at");
 }
 
 std::FILE* create_new(const std::string& path) {
-    return open_by_own_name(path, GENERIC_WRITE, CREATE_NEW, 0, "wt");
+    return open_by_own_name(path, final_path_of_folder_of(path), GENERIC_WRITE, CREATE_NEW, 0,
+                            "wt");
 }
 
 bool remove_file(const std::string& path) { return std::remove(path.c_str()) == 0; }
@@ -186,6 +264,9 @@ bool remove_file(const std::string& path) { return std::remove(path.c_str()) == 
 ConfinedFile::Reach ConfinedFile::open_folders(const std::string& folder,
                                                const std::vector<std::string>& parts) {
     std::string path = folder;
+    // Each part must stand in the folder before it; the first in the folder
+    // given, which may be reached through links.
+    std::wstring parent = folder_final_path(folder);
     for (const std::string& part : parts) {
         path += part;
         // Opened itself, a link is seen as one; held without FILE_SHARE_DELETE
@@ -204,14 +285,17 @@ ConfinedFile::Reach ConfinedFile::open_folders(const std::string& folder,
             errno = errno_of(::GetLastError());
             return Reach::failed;
         }
-        if (is_link(handle, basic.dwFileAttributes)) return Reach::outside;
+        if (is_link(handle, basic.dwFileAttributes) || !stands_in(handle, parent))
+            return Reach::outside;
         if ((basic.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
             errno = ENOTDIR;
             return Reach::failed;
         }
+        parent = final_path(handle);
         path += '\\';
     }
     folder_path_ = path;
+    folder_final_path_ = parent;
     return Reach::inside;
 }
 
@@ -219,14 +303,17 @@ void ConfinedFile::let_go() {
     for (void* handle : held_) ::CloseHandle(handle);
     held_.clear();
     folder_path_.clear();
+    folder_final_path_.clear();
 }
 
 std::FILE* ConfinedFile::open_read() const {
-    return open_by_own_name(folder_path_ + leaf_, GENERIC_READ, OPEN_EXISTING, _O_RDONLY, "rt");
+    return open_by_own_name(folder_path_ + leaf_, folder_final_path_, GENERIC_READ, OPEN_EXISTING,
+                            _O_RDONLY, "rt");
 }
 
 std::FILE* ConfinedFile::create_new(const std::string& leaf) const {
-    return open_by_own_name(folder_path_ + leaf, GENERIC_WRITE, CREATE_NEW, 0, "wt");
+    return open_by_own_name(folder_path_ + leaf, folder_final_path_, GENERIC_WRITE, CREATE_NEW, 0,
+                            "wt");
 }
 
 bool ConfinedFile::rename(const std::string& from_leaf, const std::string& to_leaf) const {

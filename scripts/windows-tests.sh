@@ -146,11 +146,30 @@ if [ ${#gtest_out[@]} -gt 0 ]; then filter="*-$(IFS=:; echo "${gtest_out[*]}")";
 exclude=()
 if [ ${#ctest_out[@]} -gt 0 ]; then exclude=(-E "^($(IFS='|'; echo "${ctest_out[*]}"))\$"); fi
 
+# Unix symbolic links beside the test programs, for their link cases: under
+# Wine a Windows program makes none, and sees one as what it points to.  Made
+# anew at each run, as a run that fails may have written through them; the
+# emulated machine gets a copy of the programs' folder, links as they are.
+# One set for each test that uses them (testsupport::unix_links).
+unix_links() {
+  local base=build/$preset/bin/unix-links set
+  rm -rf "$base"
+  for set in platform engine log; do
+    mkdir -p "$base/$set/outside" "$base/$set/ghost/real"
+    ln -s ../outside "$base/$set/ghost/sub"
+    ln -s ../outside/secret.txt "$base/$set/ghost/direct.txt"
+    ln -s ../outside/log.txt "$base/$set/ghost/vetrel_log.txt"
+    ln -s ghost "$base/$set/linked"
+  done
+  ln -s ../outside/log.txt "$base/log/ghost/script_log2.txt"
+}
+
 log=build/$preset/Testing/Temporary/LastTest.log
 rm -f "$log"
 status=0
 limit=()
 if [ ${#runner[@]} -gt 0 ]; then limit=(--timeout 900); fi
+unix_links
 GTEST_FILTER=$filter "${runner[@]}" ctest --preset "$preset" -j "$jobs" "${limit[@]}" "${exclude[@]}" || status=$?
 if [ $status -ne 0 ] && [ ${#runner[@]} -gt 0 ]; then
   # The emulated machine has been seen to stall a test program for good now

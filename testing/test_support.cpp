@@ -1,6 +1,9 @@
 #include "testing/test_support.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -88,6 +91,20 @@ const std::vector<NotAFile>& not_a_file_kinds() {
     };
     return kinds;
 }
+
+#ifdef _WIN32
+std::string unix_links(const std::string& set) {
+    char own[MAX_PATH];
+    const DWORD n = ::GetModuleFileNameA(nullptr, own, sizeof own);
+    if (n == 0 || n >= sizeof own) return std::string();
+    const fs::path folder = fs::path(std::string(own, n)).parent_path() / "unix-links" / set;
+    std::error_code error;
+    if (!fs::is_directory(folder / "ghost", error)) return std::string();
+    return folder.string() + "\\";
+}
+#else
+std::string unix_links(const std::string&) { return std::string(); }
+#endif
 
 #ifndef _WIN32
 int run_with_file_size_limit(long max_bytes, const std::function<int()>& body) {

@@ -62,6 +62,17 @@ struct NotAFile {
 // FIFO without a writer and a symbolic link to /dev/zero, which never ends.
 const std::vector<NotAFile>& not_a_file_kinds();
 
+// A folder of Unix symbolic links that the Windows run prepares beside the
+// test programs (in unix-links\<set>\, by scripts/windows-tests.sh): under
+// Wine a Windows program makes no link, and sees a Unix link as the file or
+// folder it points to.  Each set holds outside\ (empty) and ghost\, where sub
+// links to ..\outside, direct.txt to ..\outside\secret.txt and vetrel_log.txt
+// to ..\outside\log.txt, and real\ is a folder; linked is a link to ghost.
+// The set "log" has script_log2.txt linking to ..\outside\log.txt as well.
+// The path ends with a separator; empty when the set is not there, and
+// always on POSIX, where a test makes its own links.
+std::string unix_links(const std::string& set);
+
 #ifndef _WIN32
 // Runs body in a child process whose files cannot grow past max_bytes
 // (RLIMIT_FSIZE with SIGXFSZ ignored, so a write past the limit fails with

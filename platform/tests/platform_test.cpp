@@ -288,6 +288,58 @@ TEST_F(StaleNames, ConfinedFileGoesThroughNoLinkAndReadsOnlyARegularFile) {
     });
 }
 
+#ifdef _WIN32
+// Mended: under Wine a Unix symbolic link is no reparse point, and a handle
+// opened at a name itself held what a link there pointed to: a folder of the
+// name that was such a link led a save or a load out of the folder, a link
+// at a file's name was read, and a log was appended to through one.  Each
+// is refused as a link is, while the folder that the name is in may still
+// be reached through links.  The links are the Windows run's Unix ones.
+TEST(UnixLinks, LeadNoFileOutOfTheFolderItsNameIsIn) {
+    const std::string set = testsupport::unix_links("platform");
+    if (set.empty())
+        GTEST_SKIP() << "no Unix links beside the test program: the Windows run under Wine "
+                        "(scripts/windows-tests.sh) makes them";
+    const std::string ghost = set + "ghost\\";
+    testsupport::write_file(set + "outside\\secret.txt", "secret");
+    testsupport::write_file(set + "outside\\log.txt", "kept\n");
+    for (const char* name : {"sub\\secret.txt", "sub/new.txt"}) {
+        SCOPED_TRACE(name);
+        platform::ConfinedFile through;
+        EXPECT_EQ(through.reach(ghost, name), Reach::outside);
+    }
+    platform::ConfinedFile direct;
+    ASSERT_EQ(direct.reach(ghost, "direct.txt"), Reach::inside);
+    errno = 0;
+    EXPECT_EQ(direct.open_read(), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+    errno = 0;
+    EXPECT_EQ(platform::open_append(ghost + "vetrel_log.txt"), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(testsupport::read_file(set + "outside\\log.txt"), "kept\n");
+    EXPECT_FALSE(testsupport::file_exists(set + "outside\\new.txt"));
+
+    // Through "linked", a link to the ghost folder: the host's business.
+    const std::string linked = set + "linked\\";
+    testsupport::write_file(ghost + "real\\own.txt", "old");
+    platform::ConfinedFile own;
+    ASSERT_EQ(own.reach(linked, "real\\own.txt"), Reach::inside);
+    std::FILE* read = own.open_read();
+    ASSERT_NE(read, nullptr);
+    std::fclose(read);
+    platform::FileReplacement out(own);
+    ASSERT_TRUE(out.open());
+    out.write("new\n");
+    EXPECT_TRUE(out.commit()) << out.failed_path() << ": " << std::strerror(out.error());
+    EXPECT_EQ(testsupport::read_text_file(ghost + "real\\own.txt"), "new\n");
+    std::FILE* log = platform::open_append(linked + "real\\log.txt");
+    ASSERT_NE(log, nullptr) << std::strerror(errno);
+    EXPECT_GE(std::fputs("line\n", log), 0);
+    EXPECT_EQ(std::fclose(log), 0);
+    EXPECT_EQ(testsupport::read_text_file(ghost + "real\\log.txt"), "line\n");
+}
+#endif
+
 // A save's new file takes the place of whatever stood at the name, a link or
 // a FIFO itself, never writing through it; a folder stays, and the new file
 // goes.  Nothing but what the table made is left in the folder.

@@ -42,13 +42,13 @@ class Engine : public testing::Test {
     // Writes the configuration and the script main.vtl, then loads the ghost;
     // what the load printed is in `printed_`.
     void load(const std::string& config, const std::string& script) {
-        testsupport::write_file(ghost_.file("vetrel.ini"), config + "script : main.vtl\n");
-        testsupport::write_file(ghost_.file("main.vtl"), script);
+        testsupport::write_file(folder_ + "vetrel.ini", config + "script : main.vtl\n");
+        testsupport::write_file(folder_ + "main.vtl", script);
         load_again();
     }
     void load_again() {
         testsupport::StdoutCapture capture;
-        EXPECT_EQ(library_.load(ghost_.path()), 1);
+        EXPECT_EQ(library_.load(folder_), 1);
         printed_ = capture.take();
         loaded_ = true;
     }
@@ -80,7 +80,7 @@ class Engine : public testing::Test {
         testsupport::write_file(ghost_.file(std::string("echo") + PLUGIN_SUFFIX), plugin);
     }
     std::string file(const std::string& name) {
-        return testsupport::read_text_file(ghost_.file(name));
+        return testsupport::read_text_file(folder_ + name);
     }
     // After a load whose plain copy could not be written: the script log
     // says the copy does not open and holds no code, and what the load
@@ -101,6 +101,9 @@ class Engine : public testing::Test {
     }
 
     testsupport::TempDir ghost_;
+    // The ghost folder that load and file use: ghost_'s unless a test says
+    // another.
+    std::string folder_ = ghost_.path();
     host::LibraryClient library_;
     std::string printed_;
 
@@ -484,32 +487,44 @@ const std::string kSaveOrLoadNamed =
 
 // Mended: a folder of the ghost that is a link led save and load out of the
 // ghost folder: a file there was replaced, a new one made there, and another
-// read into the variables.  They are refused as a ".." name is.
+// read into the variables.  They are refused as a ".." name is, and a load
+// through a link at the file's own name is refused too.  Mended again for
+// Wine, where a Unix link is no reparse point and was followed.
 TEST_F(Engine, SaveAndLoadGoThroughNoLinkAmongTheFoldersOfTheName) {
     namespace fs = std::filesystem;
     testsupport::TempDir outer;
-    testsupport::write_file(outer.file("victim.txt"), "kept\n");
-    testsupport::write_file(outer.file("secret.txt"), "CHAR : v : \"name\"\n");
-    fs::create_directory(ghost_.file("real"));
-    testsupport::write_file(ghost_.file("real/secret.txt"), "CHAR : v : \"version\"\n");
+    std::string outside = outer.path();
     std::error_code no_link;
     fs::create_directory_symlink(fs::path(outer.path()), ghost_.file("sub"), no_link);
-    if (no_link) GTEST_SKIP() << "this system makes no symbolic link here: " << no_link.message();
+    if (!no_link) fs::create_symlink(outer.file("secret.txt"), ghost_.file("direct.txt"), no_link);
+    if (no_link) {
+        const std::string set = testsupport::unix_links("engine");
+        if (set.empty())
+            GTEST_SKIP() << "this system makes no symbolic link here (" << no_link.message()
+                         << "), and no Unix links of the Windows run lie beside the program";
+        folder_ = set + "ghost\\";
+        outside = set + "outside\\";
+    }
+    testsupport::write_file(outside + "victim.txt", "kept\n");
+    testsupport::write_file(outside + "secret.txt", "CHAR : v : \"name\"\n");
+    fs::create_directory(folder_ + "real");
+    testsupport::write_file(folder_ + "real/secret.txt", "CHAR : v : \"version\"\n");
     load("script_log : on\nscript_logmode : dynamic\n", kSaveOrLoadNamed);
     const std::string no_content = "SHIORI/3.0 204 No Content\r\nCharset: Shift_JIS\r\n\r\n";
     for (const char* name : {"sub/victim.txt", "sub/new.txt"}) {
         EXPECT_EQ(send(shiori3("OnSave", "Reference0: " + std::string(name) + "\r\n")), no_content);
         EXPECT_EQ(printed_.find("File Write Error"), std::string::npos) << printed_;
     }
-    EXPECT_EQ(send(shiori3("OnLoad", "Reference0: sub/secret.txt\r\n")), no_content);
-    EXPECT_EQ(testsupport::read_file(outer.file("victim.txt")), "kept\n");
-    EXPECT_FALSE(testsupport::file_exists(outer.file("new.txt")));
+    for (const char* name : {"sub/secret.txt", "direct.txt"})
+        EXPECT_EQ(send(shiori3("OnLoad", "Reference0: " + std::string(name) + "\r\n")), no_content);
+    EXPECT_EQ(testsupport::read_file(outside + "victim.txt"), "kept\n");
+    EXPECT_FALSE(testsupport::file_exists(outside + "new.txt"));
     const std::string log = file("script_log2.txt");
     std::size_t refused = 0;
     for (std::size_t at = log.find("#== Error ==#\n "); at != std::string::npos;
          at = log.find("#== Error ==#\n ", at + 1))
         ++refused;
-    EXPECT_EQ(refused, 3u) << log;
+    EXPECT_EQ(refused, 4u) << log;
     // A folder of the ghost itself is used.
     EXPECT_EQ(send(shiori3("OnLoad", "Reference0: real\\secret.txt\r\n")), answer_200("2.00.b4"));
 }

@@ -295,10 +295,24 @@ class ForeignLog : public Vetrel, public testing::WithParamInterface<ForeignLogC
 TEST_P(ForeignLog, IsRefusedAsALogThatDoesNotOpen) {
     const ForeignLogCase& c = GetParam();
     testsupport::TempDir outer;
-    const std::string outside = outer.file("outside.txt");
-    testsupport::write_file(outside, "kept\n");
-    const std::string path = ghost_.file(c.log);
+    std::string outside = outer.file("outside.txt");
+    std::string ghost = ghost_.path();
     int refusal = EMLINK;
+#ifdef _WIN32
+    if (c.kind == Foreign::link) {
+        // Under Wine a Windows program makes no link: the Windows run's Unix
+        // ones, which Wine follows.
+        const std::string set = testsupport::unix_links("log");
+        if (set.empty())
+            GTEST_SKIP() << "no Unix links beside the test program: the Windows run under Wine "
+                            "(scripts/windows-tests.sh) makes them";
+        ghost = set + "ghost\\";
+        outside = set + "outside\\log.txt";
+        refusal = EINVAL;
+    }
+#endif
+    testsupport::write_file(outside, "kept\n");
+    const std::string path = ghost + c.log;
 #ifndef _WIN32
     if (c.kind == Foreign::fifo) {
         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
@@ -310,15 +324,15 @@ TEST_P(ForeignLog, IsRefusedAsALogThatDoesNotOpen) {
 #endif
     if (c.kind == Foreign::hard_link) std::filesystem::create_hard_link(outside, path);
     const std::filesystem::file_type kind = std::filesystem::symlink_status(path).type();
-    testsupport::write_file(ghost_.file("main.vtl"), "int x;\n");
-    testsupport::write_file(ghost_.file("vetrel.ini"), c.config + "script : main.vtl\n");
+    testsupport::write_file(ghost + "main.vtl", "int x;\n");
+    testsupport::write_file(ghost + "vetrel.ini", c.config + "script : main.vtl\n");
     std::string printed;
     {
 #ifndef _WIN32
         testsupport::Watchdog watchdog(60, "a load opened a log on a FIFO");
 #endif
         testsupport::StdoutCapture capture;
-        EXPECT_EQ(library_.load(ghost_.path()), 1);
+        EXPECT_EQ(library_.load(ghost), 1);
         printed = capture.take();
         EXPECT_EQ(send("GET SHIORI/3.0\r\nID: name\r\n\r\n"),
                   "SHIORI/3.0 200 OK\r\nValue: Vetrel\r\nCharset: Shift_JIS\r\n\r\n");
@@ -347,10 +361,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "vetrel_log.txt", Foreign::fifo},
         ForeignLogCase{"script_log_static_fifo", "script_log : on\n", "script_log2.txt",
                        Foreign::fifo},
+#endif
         ForeignLogCase{"shiori_log_static_link", kShioriStatic, "vetrel_log.txt", Foreign::link},
         ForeignLogCase{"shiori_log_dynamic_link", kShioriDynamic, "vetrel_log.txt", Foreign::link},
         ForeignLogCase{"script_log_dynamic_link", kScriptDynamic, "script_log2.txt", Foreign::link},
-#endif
         ForeignLogCase{"shiori_log_static_hard_link", kShioriStatic, "vetrel_log.txt",
                        Foreign::hard_link},
         ForeignLogCase{"shiori_log_dynamic_hard_link", kShioriDynamic, "vetrel_log.txt",
