@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 
@@ -62,16 +63,28 @@ socket_handle tcp_socket() {
 
 namespace {
 
-// Waits until the socket is ready for the given events; 1 ready, 0 timeout,
-// -1 error.
-int wait_ready(socket_handle s, short events, std::chrono::milliseconds timeout) {
+using Clock = std::chrono::steady_clock;
+
+// The end of a wait of the given length that starts now; a negative length
+// is none, and one past what poll takes is cut to that.
+Clock::time_point end_of(std::chrono::milliseconds timeout) {
+    return Clock::now() + std::chrono::milliseconds(std::clamp<std::chrono::milliseconds::rep>(
+                              timeout.count(), 0, INT_MAX));
+}
+
+// Waits until the socket is ready for the given events, at most until end,
+// however often a signal breaks the wait; 1 ready, 0 timeout, -1 error.
+int wait_ready(socket_handle s, short events, Clock::time_point end) {
     struct pollfd p;
     p.fd = static_cast<int>(s);
     p.events = events;
     p.revents = 0;
-    const int timeout_ms =
-        static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 0, INT_MAX));
     for (;;) {
+        const Clock::duration left = end - Clock::now();
+        const int timeout_ms =
+            left <= Clock::duration::zero()
+                ? 0
+                : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
         int r = ::poll(&p, 1, timeout_ms);
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) return -1;
@@ -93,7 +106,7 @@ bool tcp_connect(socket_handle s, std::uint32_t address, std::uint16_t port,
     ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
     int r = ::connect(fd, reinterpret_cast<struct sockaddr*>(&peer), sizeof peer);
     bool connected = r == 0;
-    if (!connected && errno == EINPROGRESS && wait_ready(s, POLLOUT, timeout) == 1) {
+    if (!connected && errno == EINPROGRESS && wait_ready(s, POLLOUT, end_of(timeout)) == 1) {
         int error = 0;
         socklen_t len = sizeof error;
         connected = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
@@ -111,8 +124,11 @@ long tcp_send(socket_handle s, const char* data, std::size_t length,
 #else
     const int flags = MSG_DONTWAIT;
 #endif
+    // One end for every wait: a socket that says it has room and then takes
+    // nothing does not start the wait again.
+    const Clock::time_point end = end_of(timeout);
     for (;;) {
-        int ready = wait_ready(s, POLLOUT, timeout);
+        int ready = wait_ready(s, POLLOUT, end);
         if (ready == 0) return tcp_timed_out;
         if (ready < 0) return -1;
         ssize_t n = ::send(static_cast<int>(s), data, length, flags);
@@ -122,7 +138,7 @@ long tcp_send(socket_handle s, const char* data, std::size_t length,
 }
 
 long tcp_recv(socket_handle s, char* data, std::size_t length, std::chrono::milliseconds timeout) {
-    int ready = wait_ready(s, POLLIN, timeout);
+    int ready = wait_ready(s, POLLIN, end_of(timeout));
     if (ready == 0) return tcp_timed_out;
     if (ready < 0) return -1;
     for (;;) {
@@ -165,7 +181,7 @@ socket_handle tcp_listen_loopback(std::uint16_t port, std::uint16_t* bound_port)
 }
 
 socket_handle tcp_accept(socket_handle listener, std::chrono::milliseconds timeout) {
-    if (wait_ready(listener, POLLIN, timeout) != 1) return invalid_socket;
+    if (wait_ready(listener, POLLIN, end_of(timeout)) != 1) return invalid_socket;
 #ifdef SOCK_CLOEXEC
     int fd = ::accept4(static_cast<int>(listener), nullptr, nullptr, SOCK_CLOEXEC);
 #else

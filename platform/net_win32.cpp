@@ -9,6 +9,7 @@
 // clang-format on
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstring>
 
@@ -99,9 +100,14 @@ long tcp_send(socket_handle s, const char* data, std::size_t length,
     // call past the wait for room.
     u_long on = 1;
     ::ioctlsocket(native(s), FIONBIO, &on);
+    // One end for every wait: a socket that says it has room and then takes
+    // nothing does not start the wait again.
+    const std::chrono::steady_clock::time_point end = std::chrono::steady_clock::now() + timeout;
     long result;
     for (;;) {
-        int ready = wait_ready(s, true, timeout);
+        int ready = wait_ready(
+            s, true,
+            std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()));
         if (ready <= 0) {
             result = ready == 0 ? tcp_timed_out : -1;
             break;
