@@ -81,6 +81,12 @@ char* guarded_pages(std::size_t size, std::size_t* readable);
 // Gives back the pages of guarded_pages, readable being what it reported.
 void free_guarded_pages(char* pages, std::size_t readable);
 
+// ---- the running program ---------------------------------------------------
+
+// The path of the running program's file, for the test suites' fixtures that
+// lie beside it; empty when the system does not tell it.
+std::string program_path();
+
 // ---- dynamic libraries ------------------------------------------------------
 
 using library_handle = void*;
@@ -206,10 +212,11 @@ bool stays_in_folder(const std::string& name);
 // is a link (a symbolic link; on Windows also a junction, and under Wine a
 // Unix link, which Wine follows: a part or file whose final path is not in
 // the folder before it) leads out of the folder as a ".." part would.  The
-// folder itself may be reached through links: it is the host's.  On POSIX the last folder is kept
-// open and the file is reached from it; on Windows every folder part is kept open, shared for
-// reading and writing but not for deleting, so that none can be renamed, removed or replaced by a
-// link while the file is used.
+// folder itself may be reached through links: it is the host's.  On POSIX
+// the last folder is kept open and the file is reached from it; on Windows
+// every folder part is kept open, shared for reading and writing but not for
+// deleting, so that none can be renamed, removed or replaced by a link while
+// the file is used.
 class ConfinedFile {
   public:
     ConfinedFile() = default;

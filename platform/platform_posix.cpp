@@ -40,6 +40,12 @@ void free_guarded_pages(char* pages, std::size_t readable) {
         ::munmap(pages, readable + static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)));
 }
 
+std::string program_path() {
+    char own[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", own, sizeof own);
+    return n > 0 && static_cast<std::size_t>(n) < sizeof own ? std::string(own, n) : std::string();
+}
+
 std::string native_path(const std::string& path) {
     std::string native = path;
     for (char& c : native) {

@@ -40,6 +40,12 @@ void free_guarded_pages(char* pages, std::size_t) {
     if (pages != nullptr) ::VirtualFree(pages, 0, MEM_RELEASE);
 }
 
+std::string program_path() {
+    char own[MAX_PATH];
+    const DWORD n = ::GetModuleFileNameA(nullptr, own, sizeof own);
+    return n > 0 && n < sizeof own ? std::string(own, n) : std::string();
+}
+
 std::string native_path(const std::string& path) { return path; }
 
 bool path_exists(const std::string& path) {

@@ -1,9 +1,6 @@
 #include "testing/test_support.h"
 
 #include <gtest/gtest.h>
-#ifdef _WIN32
-#include <windows.h>
-#endif
 #ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -20,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "platform/platform.h"
 
 namespace testsupport {
 
@@ -94,10 +93,9 @@ const std::vector<NotAFile>& not_a_file_kinds() {
 
 #ifdef _WIN32
 std::string unix_links(const std::string& set) {
-    char own[MAX_PATH];
-    const DWORD n = ::GetModuleFileNameA(nullptr, own, sizeof own);
-    if (n == 0 || n >= sizeof own) return std::string();
-    const fs::path folder = fs::path(std::string(own, n)).parent_path() / "unix-links" / set;
+    const std::string own = platform::program_path();
+    if (own.empty()) return std::string();
+    const fs::path folder = fs::path(own).parent_path() / "unix-links" / set;
     std::error_code error;
     if (!fs::is_directory(folder / "ghost", error)) return std::string();
     return folder.string() + "\\";
