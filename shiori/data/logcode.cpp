@@ -70,9 +70,17 @@ int logcode::write(const std::string& message, std::uint32_t level) {
 
 int logcode::write_request_dump(std::string title, const s20_data& request, std::uint32_t level) {
     if (!passes(level)) return 1;
-    std::string text = "-- " + title + " --\nEvent: " + request.get_event() + "\n";
+    // One message (a NUL in it ends what the file gets, as in every
+    // message), put together from the record's texts without copies of them.
+    std::string text = "-- " + title + " --\nEvent: ";
+    text += request.Event;
+    text += '\n';
     for (unsigned i = 0; i < request.reference_count(); ++i) {
-        text += "Reference" + std::to_string(i) + ": " + request.get_reference(i) + "\n";
+        text += "Reference";
+        text += std::to_string(i);
+        text += ": ";
+        text += request.reference_view(i);
+        text += '\n';
     }
     write(text, level);
     return 1;
