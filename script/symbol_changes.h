@@ -20,9 +20,10 @@ struct SymbolChanges {
     static constexpr std::int32_t kNothingRenumbered = std::numeric_limits<std::int32_t>::max();
 
     // Numbers whose type, value, text or elements may have changed in the
-    // pass, each once, in the order of their first change.  None is from
-    // renumbered_from on: those name other symbols now, or none, and whoever
-    // keeps a text of the table takes them afresh anyway.
+    // pass, each once, in the order of their first change.  Numbers from
+    // renumbered_from on may be among them (a symbol changed after symbols
+    // were removed or moved): those name other symbols than before, or none,
+    // and whoever keeps a text of the table takes them afresh anyway.
     std::vector<std::int32_t> records;
     // The lowest number whose symbol was removed or moved in the pass, or
     // kNothingRenumbered.  Symbols added in the pass are those numbered from
