@@ -46,7 +46,8 @@ class PluginLibrary {
     platform::boundary_length unload();
     // Sends text as a request: answer becomes the answer's bytes and the
     // result is true; when the library returned a null block, answer is
-    // emptied and the result is false.
+    // emptied and the result is false.  answer may be the string that text
+    // views: the text is copied out before the answer is written.
     bool request(std::string_view text, std::string& answer);
 
     // Closes the library without calling its unload; false when the system

@@ -41,9 +41,8 @@ int Saori_module::load(std::string dll_path, std::string base_directory) {
 }
 
 int Saori_module::request(std::string& text) {
-    std::string answer;
-    library_.request(text, answer);
-    text.swap(answer);
+    // The answer takes the request's room.
+    library_.request(text, text);
     return 1;
 }
 
