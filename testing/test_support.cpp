@@ -10,6 +10,7 @@
 #include <csignal>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -77,6 +78,17 @@ std::string read_text_file(const std::string& path) {
 bool file_exists(const std::string& path) {
     std::error_code error;
     return fs::exists(fs::path(path), error);
+}
+
+std::vector<std::string> names_beginning_with(const std::string& folder,
+                                              const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 const std::vector<NotAFile>& not_a_file_kinds() {

@@ -50,6 +50,9 @@ std::string read_file(const std::string& path);
 // Empty when the file does not open.
 std::string read_text_file(const std::string& path);
 bool file_exists(const std::string& path);
+// The names in the folder that begin with prefix (every name for an empty
+// one), in order: what a writer left beside its file, say.
+std::vector<std::string> names_beginning_with(const std::string& folder, const std::string& prefix);
 
 // Something a ghost or client folder may hold under a file's name that is
 // not a regular file and must never be read as one.

@@ -364,12 +364,7 @@ TEST_F(StaleNames, FileReplacementTakesThePlaceOfWhatStoodThere) {
                   std::filesystem::file_type::regular);
         EXPECT_EQ(testsupport::read_text_file(path), "new\n");
     });
-    std::size_t left = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-        (void)entry;
-        ++left;
-    }
-    EXPECT_EQ(left, made);
+    EXPECT_EQ(testsupport::names_beginning_with(dir_.path(), "").size(), made);
 }
 
 // True when a program started now would not get the file or socket:
@@ -510,20 +505,11 @@ TEST(Files, FileReplacementNotPutInPlaceLeavesNothingBehind) {
         out.write("new");
     }
     EXPECT_EQ(testsupport::read_file(dir.file("s.txt")), "old");
-    std::size_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-        (void)entry;
-        ++files;
-    }
-    EXPECT_EQ(files, 1u);
+    EXPECT_EQ(testsupport::names_beginning_with(dir.path(), "").size(), 1u);
 }
 
 std::vector<std::string> names_in(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    return testsupport::names_beginning_with(folder, "");
 }
 
 // A new file's name belongs to its writer: "<name>.<process id>-<number>.tmp".

@@ -201,11 +201,9 @@ TEST_F(Engine, CopyIsMadeBesideWhatStandsAtItsName) {
         if (made == fs::file_type::regular) {
             EXPECT_EQ(file("script_tmp.vtl"), "mine\n");
         }
-        for (const auto& entry : fs::directory_iterator(ghost_.path())) {
-            EXPECT_EQ(entry.path().filename().string().rfind("script_tmp.vtl.", 0),
-                      std::string::npos)
-                << entry.path() << " was left";
-        }
+        EXPECT_EQ(testsupport::names_beginning_with(ghost_.path(), "script_tmp.vtl."),
+                  std::vector<std::string>())
+            << "was left";
         fs::remove_all(at_name);
     }
 }
@@ -638,9 +636,8 @@ TEST(TwoHosts, SavingOneFileEverySaveLandsAndEveryReadSeesAWholeFile) {
     EXPECT_TRUE(last.rfind("CHAR : word : \"a999\"", 0) == 0 ||
                 last.rfind("CHAR : word : \"b999\"", 0) == 0)
         << last.substr(0, 40);
-    for (const auto& entry : fs::directory_iterator(ghost.path()))
-        EXPECT_EQ(entry.path().filename().string().rfind("s.txt.", 0), std::string::npos)
-            << "left behind: " << entry.path();
+    EXPECT_EQ(testsupport::names_beginning_with(ghost.path(), "s.txt."), std::vector<std::string>())
+        << "left behind";
 }
 
 // Mended: two hosts loading one ghost at once shared the fixed name of the
@@ -683,9 +680,9 @@ TEST(TwoHosts, LoadingOneGhostEveryLoadCompilesTheWholeScript) {
         for (std::thread& host : hosts) host.join();
     }
     EXPECT_EQ(wrong, 0);
-    for (const auto& entry : fs::directory_iterator(ghost.path()))
-        EXPECT_EQ(entry.path().filename().string().rfind("script_tmp.vtl", 0), std::string::npos)
-            << "left behind: " << entry.path();
+    EXPECT_EQ(testsupport::names_beginning_with(ghost.path(), "script_tmp.vtl"),
+              std::vector<std::string>())
+        << "left behind";
 }
 
 }  // namespace

@@ -58,12 +58,7 @@ void expect_new_file_unwritable(const std::string& printed, const std::string& p
 // The names in the folder that begin with name and a dot: what a save may
 // leave beside its file.
 std::vector<std::string> beside(const std::string& folder, const std::string& name) {
-    std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string file = entry.path().filename().string();
-        if (file.rfind(name + ".", 0) == 0) found.push_back(file);
-    }
-    return found;
+    return testsupport::names_beginning_with(folder, name + ".");
 }
 
 // A script that saves its variables when mode is 1 and loads them when mode
